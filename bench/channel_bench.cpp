@@ -1,0 +1,112 @@
+// The control's per-tick work on its channels (AutoRange and UpdatePoints for 8 channels of
+// 1000 samples), beside a memcpy of the same sample bytes in the same run. Prints the ratio of
+// the medians.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scope/channel_model.h"
+
+namespace {
+
+constexpr int kChannels = 8;
+constexpr std::uint32_t kSamples = 1000;
+
+struct CBenchHost : IOscilloscopeHost {
+    bool IsGridVisible() const override { return true; }
+    bool IsRangeReset() const override { return false; }
+    bool IsMarginEnabled() const override { return true; }
+    double GetMarginDivisor() const override { return 2.0; }
+    bool IsZoomEnabled() const override { return false; }
+    void ZoomHistory(int) override {}
+    void ZoomToRect(const POINT*, const POINT*) override {}
+    int GetZoomMode() const override { return zmRectangle; }
+    int GetPointStyle() const override { return psUTriangle; }
+};
+
+// The sample program's four waveforms, twice over.
+std::vector<std::vector<double>> Waveforms() {
+    std::vector<std::vector<double>> buffers(kChannels, std::vector<double>(kSamples));
+    for (int c = 0; c < kChannels; ++c) {
+        for (std::uint32_t t = 0; t < kSamples; ++t) {
+            const double s = std::sin(t * 0.196349540875), k = std::cos(t * 0.39269908175);
+            const double values[] = {s, k, std::exp(s), std::log(std::fabs(k))};
+            buffers[c][t] = values[c % 4];
+        }
+    }
+    return buffers;
+}
+
+void ChannelsPerTick(benchmark::State& state) {
+    CBenchHost host;
+    const auto buffers = Waveforms();
+    std::vector<COscilloscopeChannelModel> channels(kChannels);
+    for (int c = 0; c < kChannels; ++c) {
+        COscilloscopeChannelModel& ch = channels[c];
+        ch.InitDefaults();
+        ch.m_host = &host;
+        ch.m_firstIndex = 5000;
+        ch.m_xMin = 5000;
+        ch.m_xMax = 5000 + kSamples - 1;
+        ch.m_values = buffers[c].data();
+        ch.m_count = kSamples;
+        ch.m_points.reset(new POINT[kSamples]);
+    }
+    const RECT client{0, 0, 342, 60};
+    for (auto _ : state) {
+        for (COscilloscopeChannelModel& ch : channels) {
+            ch.AutoRange();
+            ch.UpdatePoints(client);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kChannels * kSamples * sizeof(double));
+}
+
+void MemcpySameBytes(benchmark::State& state) {
+    const auto buffers = Waveforms();
+    std::vector<std::vector<double>> copies(kChannels, std::vector<double>(kSamples));
+    for (auto _ : state) {
+        for (int c = 0; c < kChannels; ++c) {
+            std::memcpy(copies[c].data(), buffers[c].data(), kSamples * sizeof(double));
+            benchmark::DoNotOptimize(copies[c].data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kChannels * kSamples * sizeof(double));
+}
+
+BENCHMARK(ChannelsPerTick)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(MemcpySameBytes)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The console output, plus each benchmark's median real time for the ratio.
+class CMedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median") m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> m_medians;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    CMedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto work = reporter.m_medians.find("ChannelsPerTick");
+    const auto copy = reporter.m_medians.find("MemcpySameBytes");
+    if (work != reporter.m_medians.end() && copy != reporter.m_medians.end() && copy->second > 0)
+        std::printf("per-tick channel work / memcpy of the same bytes: %.2f (goal <= 2.5)\n",
+                    work->second / copy->second);
+    benchmark::Shutdown();
+    return 0;
+}

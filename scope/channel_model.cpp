@@ -1,0 +1,101 @@
+#include "scope/channel_model.h"
+
+#include <cmath>
+#include <limits>
+
+#include "scope/scale.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Moves each end of an empty range one double outwards where it can stay finite.
+void OpenEmptyRange(double& lo, double& hi) {
+    const double below = std::nextafter(lo, -kInfinity);
+    const double above = std::nextafter(hi, kInfinity);
+    if (std::isfinite(below)) lo = below;
+    if (std::isfinite(above)) hi = above;
+}
+
+}  // namespace
+
+void COscilloscopeChannelModel::InitDefaults() {
+    m_xMin = 0.0;
+    m_xMax = 1.0;
+    m_dataMin = 0.0;
+    m_dataMax = 1.0;
+    m_yMin = 0.0;
+    m_yMax = 1.0;
+    m_firstIndex = 0;
+    m_values = nullptr;
+    m_points.reset();
+    m_count = 0;
+    m_backColor = 0x000000;
+    m_lineColor = 0xFFFFFF;
+    m_gridColor = 0x808080;
+    m_markerColor = 0x00FFFF;
+    m_selecting = false;
+    m_host = nullptr;
+}
+
+void COscilloscopeChannelModel::SetYRange(double min, double max) {
+    m_yMin = m_dataMin = min;
+    m_yMax = m_dataMax = max;
+}
+
+void COscilloscopeChannelModel::AutoRange() {
+    if (!m_values || m_count == 0 || !m_host) return;
+    // The host is asked on every feed, before the count is looked at.
+    const bool reset = m_host->IsRangeReset() || m_count == 1;
+
+    std::uint32_t i = 0;
+    while (i < m_count && !std::isfinite(m_values[i])) ++i;
+    if (i == m_count) return;  // no usable sample
+
+    const double first = m_values[i];
+    double lo = first;
+    double hi = first;
+    for (++i; i < m_count; ++i) {
+        const double v = m_values[i];
+        // NaN fails both comparisons by itself; infinities need the bounds test.
+        if (v < lo && v > -kInfinity) lo = v;
+        if (v > hi && v < kInfinity) hi = v;
+    }
+
+    if (reset) m_dataMin = m_dataMax = first;
+    WidenRange(lo, hi);
+    if (lo < m_dataMin) m_dataMin = lo;
+    if (hi > m_dataMax) m_dataMax = hi;
+
+    double margin = 0.0;
+    if (m_host->IsMarginEnabled()) {
+        const double divisor = m_host->GetMarginDivisor();
+        if (divisor > 0.0 && std::isfinite(divisor)) margin = NiceStep(lo, hi) / divisor;
+    }
+    // An end that the margin would push beyond the largest double stays at the data bound.
+    m_yMin = m_dataMin - margin;
+    m_yMax = m_dataMax + margin;
+    if (!std::isfinite(m_yMin)) m_yMin = m_dataMin;
+    if (!std::isfinite(m_yMax)) m_yMax = m_dataMax;
+
+    // A flat series too large for the epsilon to widen, with nothing added by the margin, would
+    // leave an empty view and a division by zero in the projection: open it by one double.
+    if (!(m_yMin < m_yMax)) {
+        OpenEmptyRange(m_dataMin, m_dataMax);
+        m_yMin = m_dataMin;
+        m_yMax = m_dataMax;
+    }
+}
+
+void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
+    // Widths in double, so that no rectangle overflows int.
+    m_xScale = (static_cast<double>(client.right) - client.left) / (m_xMax - m_xMin);
+    m_yScale = (static_cast<double>(client.bottom) - client.top) / (m_yMax - m_yMin);
+    if (!HasPoints()) return;
+
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const std::uint32_t x = m_firstIndex + i;  // wraps as unsigned 32-bit arithmetic does
+        m_points[i].x = ValueToPixel(static_cast<double>(x), m_xMin, m_xScale, true, client.left);
+        m_points[i].y = ValueToPixel(m_values[i], m_yMin, m_yScale, false, client.bottom);
+    }
+}

@@ -1,0 +1,62 @@
+// What the channels of the control ask of their container, and the settings behind it.
+#pragma once
+
+#include "scope/win_types.h"
+
+// Every per-channel array of the control has this many entries.
+constexpr int kChannelCount = 8;
+
+// The marker drawn at every sample point; the value is the index in the dialog's combo box.
+enum PointStyle : int { psNone, psUTriangle, psDTriangle, psDiamond, psCircle, psCross, psXCross };
+constexpr const char* kPointStyleNames[] = {"None",   "UTriangle", "DTriangle", "Diamond",
+                                            "Circle", "Cross",     "XCross"};
+
+// Which view ranges a finished mouse selection changes.
+enum ZoomMode : int { zmRectangle, zmHorizontal, zmVertical };
+
+// One zoom history entry: a channel's X and Y view ranges at one moment.
+struct ZoomRange {
+    double xMin;
+    double xMax;
+    double yMin;
+    double yMax;
+};
+
+// The container as its channels see it: the shared settings, and where finished selections and
+// history steps go. The accessors only read; nothing is owned through this interface.
+class IOscilloscopeHost {
+public:
+    virtual bool IsGridVisible() const = 0;
+    virtual bool IsRangeReset() const = 0;
+    virtual bool IsMarginEnabled() const = 0;
+    virtual double GetMarginDivisor() const = 0;
+    virtual bool IsZoomEnabled() const = 0;
+    // step: 0 Out, 1 In, 2 Top; other values do nothing.
+    virtual void ZoomHistory(int step) = 0;
+    // The anchor and the opposite corner of a selection, in the channel's client coordinates.
+    virtual void ZoomToRect(const POINT* corner1, const POINT* corner2) = 0;
+    virtual int GetZoomMode() const = 0;
+    virtual int GetPointStyle() const = 0;
+
+protected:
+    ~IOscilloscopeHost() = default;  // never deleted through the interface
+};
+
+// Writes the default of every setting. The container calls it when it attaches to its window,
+// over whatever was written before; any class with the settings members can use it.
+template <class Settings>
+void ResetSettings(Settings& s) {
+    for (bool& shown : s.m_channelVisible) shown = false;
+    s.m_topAxisVisible = false;
+    s.m_bottomAxisVisible = true;
+    s.m_leftAxesVisible = true;
+    s.m_rightAxesVisible = false;
+    s.m_gridVisible = true;
+    s.m_rangeReset = false;
+    s.m_marginEnabled = true;
+    s.m_marginDivisor = 1.0;
+    s.m_zoomEnabled = true;
+    s.m_zoomMode = zmRectangle;
+    s.m_pointStyle = psNone;
+    s.m_lastPoints = 100;
+}

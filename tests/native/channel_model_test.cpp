@@ -1,0 +1,366 @@
+#include "scope/channel_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "fake_host.h"
+#include "scope/scale.h"
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A channel fed the way the container feeds it: samples borrowed, room for their points.
+struct CFedChannel : COscilloscopeChannelModel {
+    explicit CFedChannel(CFakeHost& host) {
+        InitDefaults();
+        m_host = &host;
+    }
+    void Feed(const std::vector<double>& samples, std::uint32_t firstIndex = 0) {
+        m_samples = samples;
+        m_firstIndex = firstIndex;
+        m_values = m_samples.data();
+        m_count = static_cast<std::uint32_t>(m_samples.size());
+        m_points.reset(new POINT[m_count]);
+        AutoRange();
+    }
+    std::vector<double> m_samples;
+};
+
+struct Ranges {
+    double dataMin, dataMax, yMin, yMax;
+};
+
+Ranges RangesOf(const COscilloscopeChannelModel& ch) {
+    return {ch.m_dataMin, ch.m_dataMax, ch.m_yMin, ch.m_yMax};
+}
+
+void ExpectRanges(const COscilloscopeChannelModel& ch, const Ranges& want) {
+    EXPECT_EQ(ch.m_dataMin, want.dataMin);
+    EXPECT_EQ(ch.m_dataMax, want.dataMax);
+    EXPECT_EQ(ch.m_yMin, want.yMin);
+    EXPECT_EQ(ch.m_yMax, want.yMax);
+}
+
+TEST(ChannelModel, InitDefaultsWritesEveryDefaultAndNothingElse) {
+    CFakeHost host;
+    COscilloscopeChannelModel ch;
+    const double samples[] = {1, 2};
+    ch.m_xMin = ch.m_xMax = ch.m_dataMin = ch.m_dataMax = ch.m_yMin = ch.m_yMax = 7;
+    ch.m_xScale = ch.m_yScale = 3;
+    ch.m_firstIndex = 9;
+    ch.m_values = samples;
+    ch.m_points.reset(new POINT[2]);
+    ch.m_count = 2;
+    ch.m_backColor = ch.m_lineColor = ch.m_gridColor = ch.m_markerColor = 0x123456;
+    ch.m_selecting = true;
+    ch.m_selStart = {5, 6};
+    ch.m_selEnd = {7, 8};
+    ch.m_host = &host;
+
+    ch.InitDefaults();
+
+    EXPECT_EQ(ch.m_xMin, 0.0);
+    EXPECT_EQ(ch.m_xMax, 1.0);
+    ExpectRanges(ch, {0.0, 1.0, 0.0, 1.0});
+    EXPECT_EQ(ch.m_firstIndex, 0u);
+    EXPECT_EQ(ch.m_values, nullptr);
+    EXPECT_EQ(ch.m_points, nullptr);
+    EXPECT_EQ(ch.m_count, 0u);
+    EXPECT_EQ(ch.m_backColor, 0x000000u);
+    EXPECT_EQ(ch.m_lineColor, 0xFFFFFFu);
+    EXPECT_EQ(ch.m_gridColor, 0x808080u);
+    EXPECT_EQ(ch.m_markerColor, 0x00FFFFu);
+    EXPECT_FALSE(ch.m_selecting);
+    EXPECT_EQ(ch.m_host, nullptr);
+    // Not defaults: the scales and the selection corners are left as they were.
+    EXPECT_EQ(ch.m_xScale, 3);
+    EXPECT_EQ(ch.m_yScale, 3);
+    EXPECT_EQ(ch.m_selStart.x, 5);
+    EXPECT_EQ(ch.m_selEnd.y, 8);
+}
+
+TEST(ChannelModel, AutoRangeWorkedCases) {
+    struct Case {
+        const char* why;
+        std::vector<double> samples;
+        bool reset, marginEnabled;
+        double divisor;
+        Ranges before, want;
+    } const cases[] = {
+        {"one sample: reset, widened, margin NiceStep = 2", {0.5}, false, true, 1.0,
+         {0, 1, 0, 1}, {0.5 - 1e-15, 0.5 + 1e-15, 0.5 - 1e-15 - 2.0, 0.5 + 1e-15 + 2.0}},
+        {"one sample, divisor 2: margin 1", {0.5}, false, true, 2.0, {0, 1, 0, 1},
+         {0.5 - 1e-15, 0.5 + 1e-15, 0.5 - 1e-15 - 1.0, 0.5 + 1e-15 + 1.0}},
+        {"the defaults take part in the union", {5, 6, 5.5}, false, true, 1.0, {0, 1, 0, 1},
+         {0, 6, -0.1, 6.1}},
+        {"reset: the current samples alone", {5, 6, 5.5}, true, true, 1.0, {0, 1, 0, 1},
+         {5, 6, 4.9, 6.1}},
+        {"the data range never shrinks; the margin follows the samples", {0, 0.1, 0.2, 0.3},
+         false, true, 1.0, {-1, 1, -1, 1}, {-1, 1, -1.05, 1.05}},
+        {"margin disabled: the view is the data range", {5, 6, 5.5}, false, false, 1.0,
+         {0, 1, 0, 1}, {0, 6, 0, 6}},
+        {"a flat series above 16 still opens by the margin", {1e6, 1e6}, true, true, 1.0,
+         {0, 1, 0, 1}, {1e6, 1e6, 1e6 - 2.0, 1e6 + 2.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CFakeHost host;
+        host.m_rangeReset = c.reset;
+        host.m_marginEnabled = c.marginEnabled;
+        host.m_marginDivisor = c.divisor;
+        CFedChannel ch(host);
+        ch.m_dataMin = c.before.dataMin;
+        ch.m_dataMax = c.before.dataMax;
+        ch.m_yMin = c.before.yMin;
+        ch.m_yMax = c.before.yMax;
+        ch.Feed(c.samples);
+        ExpectRanges(ch, c.want);
+    }
+}
+
+TEST(ChannelModel, AutoRangeAsksTheHostOnlyWhatItNeeds) {
+    struct Case {
+        const char* why;
+        bool marginEnabled;
+        std::vector<double> samples;
+        const char* queries;
+    } const cases[] = {
+        {"reset, then margin, then divisor", true, {1, 2}, "RMD"},
+        {"no divisor without a margin", false, {1, 2}, "RM"},
+        {"reset is asked before the count of one is tested", true, {1}, "RMD"},
+        {"no usable sample: nothing after the reset query", true, {kNaN, kInf}, "R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CFakeHost host;
+        host.m_marginEnabled = c.marginEnabled;
+        CFedChannel ch(host);
+        ch.Feed(c.samples);
+        EXPECT_EQ(host.m_queries, c.queries);
+    }
+}
+
+TEST(ChannelModel, AutoRangeWithoutSamplesOrHostChangesNothing) {
+    CFakeHost host;
+    CFedChannel ch(host);
+    ch.m_yMin = -3;
+    const Ranges before = RangesOf(ch);
+
+    ch.m_count = 5;  // a count without a buffer
+    ch.AutoRange();
+    ExpectRanges(ch, before);
+
+    const double samples[] = {10, 20};
+    ch.m_values = samples;
+    ch.m_count = 0;
+    ch.AutoRange();
+    ExpectRanges(ch, before);
+    EXPECT_EQ(host.m_queries, "");
+
+    ch.m_count = 2;
+    ch.m_host = nullptr;
+    ch.AutoRange();
+    ExpectRanges(ch, before);
+}
+
+TEST(ChannelModel, AutoRangeIgnoresSamplesThatAreNotFinite) {
+    struct Case {
+        const char* why;
+        std::vector<double> samples, same;
+    } const cases[] = {
+        {"a NaN first sample", {kNaN, 3, 2}, {3, 2}},
+        {"NaN and infinities between", {3, kInf, kNaN, -kInf, 2}, {3, 2}},
+        {"a single usable sample among others resets like a count of one", {kNaN, 4}, {4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CFakeHost host;
+        host.m_rangeReset = true;
+        CFedChannel ch(host), reference(host);
+        ch.Feed(c.samples);
+        reference.Feed(c.same);
+        ExpectRanges(ch, RangesOf(reference));
+    }
+
+    CFakeHost host;
+    CFedChannel ch(host);
+    ch.Feed({2, 3});
+    const Ranges before = RangesOf(ch);
+    ch.Feed({kNaN, kInf, -kInf});
+    ExpectRanges(ch, before);  // no usable sample: nothing changes
+}
+
+TEST(ChannelModel, MarginDivisorThatIsNotPositiveAndFiniteGivesNoMargin) {
+    for (double divisor : {0.0, -0.0, -2.0, kNaN, kInf, -kInf}) {
+        SCOPED_TRACE(testing::Message() << "divisor " << divisor);
+        CFakeHost host;
+        host.m_marginDivisor = divisor;
+        CFedChannel ch(host);
+        ch.Feed({5, 6});
+        ExpectRanges(ch, {0, 6, 0, 6});
+    }
+}
+
+TEST(ChannelModel, RangesStayFiniteAndNonEmpty) {
+    struct Case {
+        const char* why;
+        std::vector<double> samples;
+        bool marginEnabled;
+        double divisor;
+    } const cases[] = {
+        {"flat above 16, margin disabled", {1e6, 1e6, 1e6}, false, 1.0},
+        {"flat at -16.5, margin disabled", {-16.5}, false, 1.0},
+        {"flat at the largest double", {DBL_MAX, DBL_MAX}, false, 1.0},
+        {"flat at the lowest double", {-DBL_MAX}, false, 1.0},
+        {"flat, margin too small to move the ends", {1e6}, true, 1e300},
+        {"a span that overflows: the margin would be infinite", {-1e308, 1e308}, true, 1.0},
+        {"the margin pushes past the largest double", {DBL_MAX, DBL_MAX / 2}, true, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CFakeHost host;
+        host.m_rangeReset = true;
+        host.m_marginEnabled = c.marginEnabled;
+        host.m_marginDivisor = c.divisor;
+        CFedChannel ch(host);
+        ch.Feed(c.samples);
+        for (double bound : {ch.m_dataMin, ch.m_dataMax, ch.m_yMin, ch.m_yMax})
+            EXPECT_TRUE(std::isfinite(bound)) << bound;
+        EXPECT_LT(ch.m_dataMin, ch.m_dataMax);
+        EXPECT_LT(ch.m_yMin, ch.m_yMax);
+        EXPECT_LE(ch.m_yMin, ch.m_dataMin);
+        EXPECT_GE(ch.m_yMax, ch.m_dataMax);
+        for (double v : c.samples) {
+            EXPECT_LE(ch.m_dataMin, v);
+            EXPECT_GE(ch.m_dataMax, v);
+        }
+        ch.UpdatePoints(RECT{0, 0, 100, 50});
+        EXPECT_TRUE(std::isfinite(ch.m_yScale));
+    }
+}
+
+TEST(ChannelModel, UpdatePointsSetsScalesAlsoWithoutPoints) {
+    COscilloscopeChannelModel ch;
+    ch.InitDefaults();
+    ch.UpdatePoints(RECT{0, 0, 200, 100});
+    EXPECT_EQ(ch.m_xScale, 200);
+    EXPECT_EQ(ch.m_yScale, 100);
+
+    // Samples without a points array, or a count without samples: scales only.
+    const double samples[] = {0.5};
+    ch.m_values = samples;
+    ch.m_count = 1;
+    ch.UpdatePoints(RECT{0, 0, 50, 20});
+    EXPECT_EQ(ch.m_xScale, 50);
+    EXPECT_EQ(ch.m_points, nullptr);
+
+    ch.m_values = nullptr;
+    ch.m_count = 5;
+    ch.m_points.reset(new POINT[5]{{-7, -7}, {}, {}, {}, {}});
+    ch.UpdatePoints(RECT{0, 0, 90, 20});
+    EXPECT_EQ(ch.m_xScale, 90);
+    EXPECT_EQ(ch.m_points[0].x, -7);
+}
+
+TEST(ChannelModel, UpdatePointsProjectsOverTheWholeClientRectangle) {
+    CFakeHost host;
+    CFedChannel ch(host);
+    ch.Feed({0, 0.5, 1, -0.005}, 10);
+    ch.m_xMin = 10;
+    ch.m_xMax = 19;
+    ch.SetYRange(0, 1);
+    ch.UpdatePoints(RECT{0, 0, 90, 100});
+    EXPECT_EQ(ch.m_xScale, 10);
+    EXPECT_EQ(ch.m_yScale, 100);
+    const POINT want[] = {{0, 99}, {10, 49}, {20, -1}, {30, 99}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ch.m_points[i].x, want[i].x);
+        EXPECT_EQ(ch.m_points[i].y, want[i].y);
+    }
+
+    // The last sample position lands on the right edge, one past the last column; the
+    // rectangle's left edge is the origin.
+    ch.Feed({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10);
+    ch.m_xMin = 10;
+    ch.m_xMax = 19;
+    ch.UpdatePoints(RECT{5, 0, 95, 100});
+    EXPECT_EQ(ch.m_points[0].x, 5);
+    EXPECT_EQ(ch.m_points[9].x, 95);
+}
+
+TEST(ChannelModel, SampleIndicesWrapAsUnsigned32Bit) {
+    CFakeHost host;
+    CFedChannel ch(host);
+    ch.Feed({0, 0, 0}, 0xFFFFFFFFu);
+    ch.m_xMin = 0;
+    ch.m_xMax = 1;
+    ch.UpdatePoints(RECT{0, 0, 10, 10});
+    EXPECT_EQ(ch.m_points[0].x, static_cast<int>(kPixelLimit));  // 4294967295 * 10, clamped
+    EXPECT_EQ(ch.m_points[1].x, 0);                              // wrapped to 0
+    EXPECT_EQ(ch.m_points[2].x, 10);
+}
+
+TEST(ChannelModel, SetYRangeSetsDataAndViewWithoutMargin) {
+    CFakeHost host;
+    CFedChannel ch(host);
+    ch.Feed({0.25});
+    ch.SetYRange(2, 3);
+    ch.UpdatePoints(RECT{0, 0, 10, 100});
+    ExpectRanges(ch, {2, 3, 2, 3});
+    EXPECT_EQ(ch.m_yScale, 100);
+}
+
+TEST(ChannelModel, DeepZoomKeepsCoordinatesWithinGdiRange) {
+    CFakeHost host;
+    CFedChannel ch(host);
+    ch.Feed({-1e12, 0.5, 1e12});
+    ch.m_xMin = 1;
+    ch.m_xMax = std::nextafter(1.0, 2.0);  // a view one double wide
+    ch.SetYRange(0.5, std::nextafter(0.5, 1.0));
+    ch.UpdatePoints(RECT{0, 0, 300, 120});
+    const int limit = static_cast<int>(kPixelLimit);
+    EXPECT_EQ(ch.m_points[0].x, -limit);
+    EXPECT_EQ(ch.m_points[1].x, 0);
+    EXPECT_EQ(ch.m_points[2].x, limit);
+    EXPECT_EQ(ch.m_points[0].y, 120 + limit - 1);
+    EXPECT_EQ(ch.m_points[1].y, 119);
+    EXPECT_EQ(ch.m_points[2].y, 120 - limit - 1);
+}
+
+TEST(ChannelModel, EverySampleOfAFeedLandsInsideTheStrip) {
+    std::mt19937 random(99);
+    std::uniform_real_distribution<double> offset(-1e3, 1e3);
+    std::uniform_real_distribution<double> spread(1e-6, 1e6);
+    CFakeHost host;
+    host.m_rangeReset = true;
+    for (int round = 0; round < 200; ++round) {
+        host.m_marginEnabled = round % 2 == 0;
+        const double centre = offset(random), width = spread(random);
+        std::uniform_real_distribution<double> sample(centre - width, centre + width);
+        std::vector<double> samples(1 + round * 5);
+        for (double& v : samples) v = sample(random);
+        CFedChannel ch(host);
+        ch.Feed(samples, 1000u * round);
+        ch.m_xMin = 1000.0 * round;
+        ch.m_xMax = ch.m_xMin + 999;
+        const RECT client{0, 0, 1 + round, 1 + round / 2};
+        ch.UpdatePoints(client);
+        for (std::uint32_t i = 0; i < ch.m_count; ++i) {
+            // The view's top end maps one row above the strip.
+            ASSERT_GE(ch.m_points[i].y, client.top - 1) << round << " " << i;
+            ASSERT_LE(ch.m_points[i].y, client.bottom - 1) << round << " " << i;
+            ASSERT_GE(ch.m_points[i].x, client.left);
+            ASSERT_LE(ch.m_points[i].x, client.right);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// A host for the window-free tests: the settings as plain members, and a log of the queries that
+// the channel makes, in order (R IsRangeReset, M IsMarginEnabled, D GetMarginDivisor, ...).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "scope/host.h"
+
+struct CFakeHost : IOscilloscopeHost {
+    bool m_channelVisible[kChannelCount] = {};
+    bool m_topAxisVisible = false;
+    bool m_bottomAxisVisible = false;
+    bool m_leftAxesVisible = false;
+    bool m_rightAxesVisible = false;
+    bool m_gridVisible = true;
+    bool m_rangeReset = false;
+    bool m_marginEnabled = true;
+    double m_marginDivisor = 1.0;
+    bool m_zoomEnabled = true;
+    int m_zoomMode = zmRectangle;
+    int m_pointStyle = psNone;
+    int m_lastPoints = 100;
+
+    mutable std::string m_queries;
+    std::vector<int> m_historySteps;
+    std::vector<POINT> m_zoomCorners;
+
+    bool IsGridVisible() const override { return Log('G', m_gridVisible); }
+    bool IsRangeReset() const override { return Log('R', m_rangeReset); }
+    bool IsMarginEnabled() const override { return Log('M', m_marginEnabled); }
+    double GetMarginDivisor() const override { return Log('D', m_marginDivisor); }
+    bool IsZoomEnabled() const override { return Log('Z', m_zoomEnabled); }
+    void ZoomHistory(int step) override { m_historySteps.push_back(step); }
+    void ZoomToRect(const POINT* corner1, const POINT* corner2) override {
+        m_zoomCorners.push_back(*corner1);
+        m_zoomCorners.push_back(*corner2);
+    }
+    int GetZoomMode() const override { return Log('O', m_zoomMode); }
+    int GetPointStyle() const override { return Log('P', m_pointStyle); }
+
+private:
+    template <class T>
+    T Log(char query, T value) const {
+        m_queries += query;
+        return value;
+    }
+};

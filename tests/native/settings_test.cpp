@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "fake_host.h"
+#include "scope/host.h"
+
+namespace {
+
+TEST(Settings, ResetWritesEveryDefaultOverEarlierValues) {
+    CFakeHost s;
+    for (bool& shown : s.m_channelVisible) shown = true;
+    s.m_topAxisVisible = true;
+    s.m_bottomAxisVisible = false;
+    s.m_leftAxesVisible = false;
+    s.m_rightAxesVisible = true;
+    s.m_gridVisible = false;
+    s.m_rangeReset = true;
+    s.m_marginEnabled = false;
+    s.m_marginDivisor = 7.5;
+    s.m_zoomEnabled = false;
+    s.m_zoomMode = zmVertical;
+    s.m_pointStyle = psXCross;
+    s.m_lastPoints = 3;
+
+    ResetSettings(s);
+
+    for (bool shown : s.m_channelVisible) EXPECT_FALSE(shown);
+    EXPECT_FALSE(s.m_topAxisVisible);
+    EXPECT_TRUE(s.m_bottomAxisVisible);
+    EXPECT_TRUE(s.m_leftAxesVisible);
+    EXPECT_FALSE(s.m_rightAxesVisible);
+    EXPECT_TRUE(s.m_gridVisible);
+    EXPECT_FALSE(s.m_rangeReset);
+    EXPECT_TRUE(s.m_marginEnabled);
+    EXPECT_EQ(s.m_marginDivisor, 1.0);
+    EXPECT_TRUE(s.m_zoomEnabled);
+    EXPECT_EQ(s.m_zoomMode, 0);
+    EXPECT_EQ(s.m_pointStyle, 0);
+    EXPECT_EQ(s.m_lastPoints, 100);
+}
+
+}  // namespace
