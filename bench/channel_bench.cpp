@@ -58,11 +58,17 @@ void ChannelsPerTick(benchmark::State& state) {
         ch.m_points.reset(new POINT[kSamples]);
     }
     const RECT client{0, 0, 342, 60};
+    std::uint32_t tick = 5000 + kSamples;
     for (auto _ : state) {
+        // As a running display is fed: the view scrolls by one sample per tick.
         for (COscilloscopeChannelModel& ch : channels) {
+            ch.m_firstIndex = tick - kSamples;
+            ch.m_xMin = ch.m_firstIndex;
+            ch.m_xMax = ch.m_xMin + kSamples - 1;
             ch.AutoRange();
             ch.UpdatePoints(client);
         }
+        ++tick;
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * kChannels * kSamples * sizeof(double));

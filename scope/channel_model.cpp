@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "scope/projection.h"
 #include "scope/scale.h"
 
 namespace {
@@ -48,19 +49,8 @@ void COscilloscopeChannelModel::AutoRange() {
     // The host is asked on every feed, before the count is looked at.
     const bool reset = m_host->IsRangeReset() || m_count == 1;
 
-    std::uint32_t i = 0;
-    while (i < m_count && !std::isfinite(m_values[i])) ++i;
-    if (i == m_count) return;  // no usable sample
-
-    const double first = m_values[i];
-    double lo = first;
-    double hi = first;
-    for (++i; i < m_count; ++i) {
-        const double v = m_values[i];
-        // NaN fails both comparisons by itself; infinities need the bounds test.
-        if (v < lo && v > -kInfinity) lo = v;
-        if (v > hi && v < kInfinity) hi = v;
-    }
+    double first, lo, hi;
+    if (!FiniteRange(m_values, m_count, first, lo, hi)) return;  // no usable sample
 
     if (reset) m_dataMin = m_dataMax = first;
     WidenRange(lo, hi);
@@ -93,9 +83,6 @@ void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
     m_yScale = (static_cast<double>(client.bottom) - client.top) / (m_yMax - m_yMin);
     if (!HasPoints()) return;
 
-    for (std::uint32_t i = 0; i < m_count; ++i) {
-        const std::uint32_t x = m_firstIndex + i;  // wraps as unsigned 32-bit arithmetic does
-        m_points[i].x = ValueToPixel(static_cast<double>(x), m_xMin, m_xScale, true, client.left);
-        m_points[i].y = ValueToPixel(m_values[i], m_yMin, m_yScale, false, client.bottom);
-    }
+    ProjectPoints(m_values, m_count, m_firstIndex, m_xMin, m_xScale, m_yMin, m_yScale, client,
+                  m_points.get(), m_columns);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "scope/host.h"
+#include "scope/projection.h"
 #include "scope/win_types.h"
 
 struct COscilloscopeChannelModel {
@@ -49,4 +50,7 @@ struct COscilloscopeChannelModel {
 
     // True when there are samples and room for their points: only then are points drawn.
     bool HasPoints() const { return m_values && m_points && m_count >= 1; }
+
+private:
+    CColumnCache m_columns;  // x of the points, reused while the view scrolls by whole samples
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -360,6 +361,98 @@ TEST(ChannelModel, EverySampleOfAFeedLandsInsideTheStrip) {
             ASSERT_GE(ch.m_points[i].x, client.left);
             ASSERT_LE(ch.m_points[i].x, client.right);
         }
+    }
+}
+
+// Every point is ValueToPixel of its sample, whatever happened before: feeds that scroll by
+// whole samples (the x coordinates are then reused), resizes, zooms to fractional ranges, index
+// wrap-around, huge origins, and samples that are not finite or lie far outside the view.
+TEST(ChannelModel, ProjectionMatchesValueToPixelAcrossFeedsAndZooms) {
+    std::mt19937 random(2024);
+    const double specials[] = {kNaN, kInf, -kInf, 1e300, -1e300, 0.0, -0.0, 1e-300};
+    CFakeHost host;
+    CFedChannel ch(host);
+    std::uint32_t firstIndex = 100;
+    RECT client{0, 0, 300, 120};
+    for (int step = 0; step < 3000; ++step) {
+        const int action = std::uniform_int_distribution<int>(0, 9)(random);
+        if (action <= 4 || ch.m_count == 0) {  // a feed, scrolled by one sample
+            std::vector<double> samples(std::uniform_int_distribution<int>(1, 37)(random));
+            for (double& v : samples) {
+                v = std::uniform_real_distribution<double>(-5, 5)(random);
+                if (random() % 16 == 0) v = specials[random() % std::size(specials)];
+            }
+            ++firstIndex;
+            ch.Feed(samples, firstIndex);
+            ch.m_xMin = firstIndex;
+            ch.m_xMax = firstIndex + 40.0;
+        } else if (action == 5) {  // the view moves by whole samples, the strip moves, or resizes
+            const int shift = std::uniform_int_distribution<int>(-3, 3)(random);
+            const int left = std::uniform_int_distribution<int>(-20, 20)(random);
+            const unsigned kind = random() % 3;
+            if (kind == 0) {
+                ch.m_xMin += shift;
+                ch.m_xMax += shift;
+            } else if (kind == 1) {
+                client.right += left - client.left;
+                client.left = left;
+            } else {
+                client.right = client.left + std::uniform_int_distribution<int>(0, 700)(random);
+                client.bottom = std::uniform_int_distribution<int>(0, 300)(random);
+            }
+        } else if (action == 6) {  // a zoom to fractional ranges
+            ch.m_xMin += std::uniform_real_distribution<double>(-3, 3)(random);
+            ch.m_xMax = ch.m_xMin + std::uniform_real_distribution<double>(1e-9, 50)(random);
+            ch.SetYRange(-0.3, std::uniform_real_distribution<double>(-0.2, 9)(random));
+        } else if (action == 7) {  // indices about to wrap
+            firstIndex = 0xFFFFFFFFu - static_cast<std::uint32_t>(random() % 40);
+        } else if (action == 8) {  // an origin far from zero
+            client.left = (random() % 2 ? 1 : -1) * ((1 << 30) + static_cast<int>(random() % 9));
+            client.right = client.left + 200;
+            client.bottom = random() % 2 ? INT32_MAX : 120;
+        } else {
+            client = RECT{0, 0, 300, 120};
+        }
+        ch.UpdatePoints(client);
+        for (std::uint32_t i = 0; i < ch.m_count; ++i) {
+            const double x = static_cast<double>(static_cast<std::uint32_t>(ch.m_firstIndex + i));
+            ASSERT_EQ(ch.m_points[i].x, ValueToPixel(x, ch.m_xMin, ch.m_xScale, true, client.left))
+                << "step " << step << " point " << i;
+            ASSERT_EQ(ch.m_points[i].y,
+                      ValueToPixel(ch.m_values[i], ch.m_yMin, ch.m_yScale, false, client.bottom))
+                << "step " << step << " point " << i << " value " << ch.m_values[i];
+        }
+    }
+}
+
+// The data range of a feed is that of its finite samples, wherever in the buffer the others lie.
+TEST(ChannelModel, AutoRangeSeesEveryFiniteSampleAndNoOther) {
+    std::mt19937 random(7);
+    const double specials[] = {kNaN, kInf, -kInf};
+    CFakeHost host;
+    host.m_rangeReset = true;
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<double> samples(random() % 41);
+        for (double& v : samples) {
+            v = std::uniform_real_distribution<double>(-1e6, 1e6)(random);
+            if (random() % 8 == 0) v = specials[random() % 3];
+        }
+        double lo = kInf, hi = -kInf;
+        for (double v : samples) {
+            if (std::isfinite(v)) {
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+        }
+        CFedChannel ch(host);
+        ch.Feed(samples);
+        if (lo > hi) {  // no finite sample: nothing changed
+            ExpectRanges(ch, {0, 1, 0, 1});
+            continue;
+        }
+        WidenRange(lo, hi);
+        ASSERT_EQ(ch.m_dataMin, lo) << round;
+        ASSERT_EQ(ch.m_dataMax, hi) << round;
     }
 }
 

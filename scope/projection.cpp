@@ -1,0 +1,159 @@
+#include "scope/projection.h"
+
+#include <cmath>
+#include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "scope/scale.h"
+
+static_assert(sizeof(POINT) == 2 * sizeof(std::int32_t), "x and y as two 32-bit integers");
+
+bool FiniteRange(const double* values, std::uint32_t count, double& first, double& lo,
+                 double& hi) {
+    if (count == 0) return false;
+    // The quick pass assumes every sample is finite and checks it afterwards: an infinity ends
+    // up as lo or hi, and a NaN is caught by an unordered comparison. Then min and max need no
+    // NaN care.
+    std::uint32_t i = 0;
+    lo = hi = values[0];
+    bool nan = std::isnan(lo);
+#ifdef __SSE2__
+    __m128d lo01 = _mm_set1_pd(lo), lo23 = lo01, hi01 = lo01, hi23 = lo01;
+    __m128d unordered = _mm_setzero_pd();
+    for (; i + 4 <= count; i += 4) {
+        const __m128d a = _mm_loadu_pd(values + i), b = _mm_loadu_pd(values + i + 2);
+        lo01 = _mm_min_pd(lo01, a);
+        lo23 = _mm_min_pd(lo23, b);
+        hi01 = _mm_max_pd(hi01, a);
+        hi23 = _mm_max_pd(hi23, b);
+        unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(a, b));
+    }
+    double lanes[4];
+    _mm_storeu_pd(lanes, _mm_min_pd(lo01, lo23));
+    _mm_storeu_pd(lanes + 2, _mm_max_pd(hi01, hi23));
+    lo = lanes[0] < lanes[1] ? lanes[0] : lanes[1];
+    hi = lanes[2] > lanes[3] ? lanes[2] : lanes[3];
+    nan = nan || _mm_movemask_pd(unordered) != 0;
+#endif
+    for (; i < count; ++i) {
+        lo = values[i] < lo ? values[i] : lo;
+        hi = values[i] > hi ? values[i] : hi;
+        nan = nan || std::isnan(values[i]);
+    }
+    if (!nan && std::isfinite(lo) && std::isfinite(hi)) {
+        first = values[0];
+        return true;
+    }
+
+    // Some sample is not finite: leave those samples out. A NaN fails
+    // the strict comparisons by itself; infinities need the explicit test.
+    i = 0;
+    while (i < count && !std::isfinite(values[i])) ++i;
+    if (i == count) return false;
+    first = lo = hi = values[i];
+    for (++i; i < count; ++i) {
+        const double v = values[i];
+        if (!std::isfinite(v)) continue;
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    return true;
+}
+
+namespace {
+
+// Clamped offsets added to an origin inside this bound cannot overflow int.
+bool SmallOrigin(std::int32_t origin) {
+    return origin > -(1 << 30) && origin < (1 << 30);
+}
+
+#ifdef __SSE2__
+// TruncToPixel of two values: max_pd(d, -limit) is exactly d > -limit ? d : -limit, NaN included.
+__m128i TruncToPixel2(__m128d d) {
+    d = _mm_min_pd(_mm_max_pd(d, _mm_set1_pd(-kPixelLimit)), _mm_set1_pd(kPixelLimit));
+    return _mm_cvttpd_epi32(d);
+}
+#endif
+
+}  // namespace
+
+const std::int32_t* CColumnCache::Columns(std::uint32_t firstIndex, std::uint32_t count,
+                                          double xMin, double xScale, std::int32_t left) {
+    // With an integral xMin both firstIndex - xMin and every sample index minus xMin are exact,
+    // so equal offsets mean equal columns.
+    const double offset = static_cast<double>(firstIndex) - xMin;
+    const bool reusable = xMin == std::floor(xMin) && std::fabs(xMin) < 4503599627370496.0;
+    if (reusable && count <= m_valid && offset == m_offset && xScale == m_scale && left == m_left)
+        return m_columns.get();
+
+    m_valid = 0;
+    if (count > m_capacity) {
+        m_columns.reset(new (std::nothrow) std::int32_t[count]);
+        m_capacity = m_columns ? count : 0;
+        if (!m_columns) return nullptr;
+    }
+    std::int32_t* columns = m_columns.get();
+    std::uint32_t i = 0;
+#ifdef __SSE2__
+    const __m128d min = _mm_set1_pd(xMin), scale = _mm_set1_pd(xScale), four = _mm_set1_pd(4.0);
+    const __m128i origin = _mm_set1_epi32(left);
+    // The sample index as a double: exact, since it stays below 2^32.
+    __m128d x01 = _mm_add_pd(_mm_set_pd(1, 0), _mm_set1_pd(firstIndex));
+    __m128d x23 = _mm_add_pd(_mm_set_pd(3, 2), _mm_set1_pd(firstIndex));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i t = _mm_unpacklo_epi64(TruncToPixel2(_mm_mul_pd(_mm_sub_pd(x01, min), scale)),
+                                             TruncToPixel2(_mm_mul_pd(_mm_sub_pd(x23, min), scale)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + i), _mm_add_epi32(origin, t));
+        x01 = _mm_add_pd(x01, four);
+        x23 = _mm_add_pd(x23, four);
+    }
+#endif
+    for (; i < count; ++i)
+        columns[i] = ValueToPixel(static_cast<double>(firstIndex + i), xMin, xScale, true, left);
+
+    if (reusable) {
+        m_valid = count;
+        m_offset = offset;
+        m_scale = xScale;
+        m_left = left;
+    }
+    return columns;
+}
+
+void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firstIndex,
+                   double xMin, double xScale, double yMin, double yScale, const RECT& client,
+                   POINT* points, CColumnCache& cache) {
+    std::uint32_t i = 0;
+    const std::int32_t* columns = nullptr;
+    if (count - 1 <= UINT32_MAX - firstIndex && SmallOrigin(client.left) &&
+        SmallOrigin(client.bottom))
+        columns = cache.Columns(firstIndex, count, xMin, xScale, client.left);
+    if (columns) {
+#ifdef __SSE2__
+        const __m128d min = _mm_set1_pd(yMin), scale = _mm_set1_pd(yScale);
+        const __m128i origin = _mm_set1_epi32(client.bottom - 1);
+        for (; i + 4 <= count; i += 4) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
+            const __m128i t = _mm_unpacklo_epi64(
+                TruncToPixel2(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(values + i), min), scale)),
+                TruncToPixel2(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(values + i + 2), min), scale)));
+            const __m128i y = _mm_sub_epi32(origin, t);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(points + i), _mm_unpacklo_epi32(x, y));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(points + i + 2), _mm_unpackhi_epi32(x, y));
+        }
+#endif
+        for (; i < count; ++i) {
+            points[i].x = columns[i];
+            points[i].y = ValueToPixel(values[i], yMin, yScale, false, client.bottom);
+        }
+        return;
+    }
+    for (; i < count; ++i) {
+        const std::uint32_t x = firstIndex + i;  // wraps as unsigned 32-bit arithmetic does
+        points[i].x = ValueToPixel(static_cast<double>(x), xMin, xScale, true, client.left);
+        points[i].y = ValueToPixel(values[i], yMin, yScale, false, client.bottom);
+    }
+}
