@@ -52,7 +52,10 @@ void COscilloscopeChannelModel::AutoRange() {
     double first, lo, hi;
     if (!FiniteRange(m_values, m_count, first, lo, hi)) return;  // no usable sample
 
-    if (reset) m_dataMin = m_dataMax = first;
+    // A data range that is not finite (only a direct write makes one) cannot take part in the
+    // union; it is replaced as by a reset.
+    if (reset || !std::isfinite(m_dataMin) || !std::isfinite(m_dataMax))
+        m_dataMin = m_dataMax = first;
     WidenRange(lo, hi);
     if (lo < m_dataMin) m_dataMin = lo;
     if (hi > m_dataMax) m_dataMax = hi;

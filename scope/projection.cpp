@@ -11,8 +11,7 @@
 
 static_assert(sizeof(POINT) == 2 * sizeof(std::int32_t), "x and y as two 32-bit integers");
 
-bool FiniteRange(const double* values, std::uint32_t count, double& first, double& lo,
-                 double& hi) {
+bool FiniteRange(const double* values, std::uint32_t count, double& first, double& lo, double& hi) {
     if (count == 0) return false;
     // The quick pass assumes every sample is finite and checks it afterwards: an infinity ends
     // up as lo or hi, and a NaN is caught by an unordered comparison. Then min and max need no
@@ -104,8 +103,9 @@ const std::int32_t* CColumnCache::Columns(std::uint32_t firstIndex, std::uint32_
     __m128d x01 = _mm_add_pd(_mm_set_pd(1, 0), _mm_set1_pd(firstIndex));
     __m128d x23 = _mm_add_pd(_mm_set_pd(3, 2), _mm_set1_pd(firstIndex));
     for (; i + 4 <= count; i += 4) {
-        const __m128i t = _mm_unpacklo_epi64(TruncToPixel2(_mm_mul_pd(_mm_sub_pd(x01, min), scale)),
-                                             TruncToPixel2(_mm_mul_pd(_mm_sub_pd(x23, min), scale)));
+        const __m128i t =
+            _mm_unpacklo_epi64(TruncToPixel2(_mm_mul_pd(_mm_sub_pd(x01, min), scale)),
+                               TruncToPixel2(_mm_mul_pd(_mm_sub_pd(x23, min), scale)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(columns + i), _mm_add_epi32(origin, t));
         x01 = _mm_add_pd(x01, four);
         x23 = _mm_add_pd(x23, four);
@@ -123,9 +123,9 @@ const std::int32_t* CColumnCache::Columns(std::uint32_t firstIndex, std::uint32_
     return columns;
 }
 
-void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firstIndex,
-                   double xMin, double xScale, double yMin, double yScale, const RECT& client,
-                   POINT* points, CColumnCache& cache) {
+void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firstIndex, double xMin,
+                   double xScale, double yMin, double yScale, const RECT& client, POINT* points,
+                   CColumnCache& cache) {
     std::uint32_t i = 0;
     const std::int32_t* columns = nullptr;
     if (count - 1 <= UINT32_MAX - firstIndex && SmallOrigin(client.left) &&

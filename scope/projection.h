@@ -9,8 +9,7 @@
 #include "scope/win_types.h"
 
 // The first finite sample, and the smallest and largest finite sample; false when there is none.
-bool FiniteRange(const double* values, std::uint32_t count, double& first, double& lo,
-                 double& hi);
+bool FiniteRange(const double* values, std::uint32_t count, double& first, double& lo, double& hi);
 
 // The x coordinates of the sample positions, kept from one projection to the next. While the
 // view moves only by whole samples together with the first index (a running display scrolls
@@ -33,6 +32,6 @@ private:
 
 // Projects every sample: x from the sample index m_firstIndex + i (unsigned 32-bit), y from the
 // value, each with ValueToPixel over the client rectangle.
-void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firstIndex,
-                   double xMin, double xScale, double yMin, double yScale, const RECT& client,
-                   POINT* points, CColumnCache& columns);
+void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firstIndex, double xMin,
+                   double xScale, double yMin, double yScale, const RECT& client, POINT* points,
+                   CColumnCache& columns);

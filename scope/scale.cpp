@@ -10,6 +10,7 @@ namespace {
 // rounded pow(10, e) gives. Platform pow differs by several units in the last place for negative
 // exponents on some runtimes, which would move the exact comparisons of NiceStep.
 constexpr int kLowestPower = -15;  // NiceStep never asks below floor(log10(kEpsilon))
+// clang-format off
 constexpr double kPowersOfTen[] = {
     1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,
     1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4,
@@ -45,6 +46,7 @@ constexpr double kPowersOfTen[] = {
     1e295, 1e296, 1e297, 1e298, 1e299, 1e300, 1e301, 1e302, 1e303, 1e304,
     1e305, 1e306, 1e307, 1e308,
 };
+// clang-format on
 constexpr int kHighestPower = kLowestPower + static_cast<int>(std::size(kPowersOfTen)) - 1;
 static_assert(kHighestPower == 308, "every finite power of ten");
 

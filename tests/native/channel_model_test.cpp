@@ -95,20 +95,55 @@ TEST(ChannelModel, AutoRangeWorkedCases) {
         double divisor;
         Ranges before, want;
     } const cases[] = {
-        {"one sample: reset, widened, margin NiceStep = 2", {0.5}, false, true, 1.0,
-         {0, 1, 0, 1}, {0.5 - 1e-15, 0.5 + 1e-15, 0.5 - 1e-15 - 2.0, 0.5 + 1e-15 + 2.0}},
-        {"one sample, divisor 2: margin 1", {0.5}, false, true, 2.0, {0, 1, 0, 1},
+        {"one sample: reset, widened, margin NiceStep = 2",
+         {0.5},
+         false,
+         true,
+         1.0,
+         {0, 1, 0, 1},
+         {0.5 - 1e-15, 0.5 + 1e-15, 0.5 - 1e-15 - 2.0, 0.5 + 1e-15 + 2.0}},
+        {"one sample, divisor 2: margin 1",
+         {0.5},
+         false,
+         true,
+         2.0,
+         {0, 1, 0, 1},
          {0.5 - 1e-15, 0.5 + 1e-15, 0.5 - 1e-15 - 1.0, 0.5 + 1e-15 + 1.0}},
-        {"the defaults take part in the union", {5, 6, 5.5}, false, true, 1.0, {0, 1, 0, 1},
+        {"the defaults take part in the union",
+         {5, 6, 5.5},
+         false,
+         true,
+         1.0,
+         {0, 1, 0, 1},
          {0, 6, -0.1, 6.1}},
-        {"reset: the current samples alone", {5, 6, 5.5}, true, true, 1.0, {0, 1, 0, 1},
+        {"reset: the current samples alone",
+         {5, 6, 5.5},
+         true,
+         true,
+         1.0,
+         {0, 1, 0, 1},
          {5, 6, 4.9, 6.1}},
-        {"the data range never shrinks; the margin follows the samples", {0, 0.1, 0.2, 0.3},
-         false, true, 1.0, {-1, 1, -1, 1}, {-1, 1, -1.05, 1.05}},
-        {"margin disabled: the view is the data range", {5, 6, 5.5}, false, false, 1.0,
-         {0, 1, 0, 1}, {0, 6, 0, 6}},
-        {"a flat series above 16 still opens by the margin", {1e6, 1e6}, true, true, 1.0,
-         {0, 1, 0, 1}, {1e6, 1e6, 1e6 - 2.0, 1e6 + 2.0}},
+        {"the data range never shrinks; the margin follows the samples",
+         {0, 0.1, 0.2, 0.3},
+         false,
+         true,
+         1.0,
+         {-1, 1, -1, 1},
+         {-1, 1, -1.05, 1.05}},
+        {"margin disabled: the view is the data range",
+         {5, 6, 5.5},
+         false,
+         false,
+         1.0,
+         {0, 1, 0, 1},
+         {0, 6, 0, 6}},
+        {"a flat series above 16 still opens by the margin",
+         {1e6, 1e6},
+         true,
+         true,
+         1.0,
+         {0, 1, 0, 1},
+         {1e6, 1e6, 1e6 - 2.0, 1e6 + 2.0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -224,26 +259,34 @@ TEST(ChannelModel, RangesStayFiniteAndNonEmpty) {
         {"a span that overflows: the margin would be infinite", {-1e308, 1e308}, true, 1.0},
         {"the margin pushes past the largest double", {DBL_MAX, DBL_MAX / 2}, true, 0.1},
     };
+    const Ranges notFinite[] = {{kNaN, kNaN, kNaN, kNaN}, {-kInf, kInf, -kInf, kInf}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        CFakeHost host;
-        host.m_rangeReset = true;
-        host.m_marginEnabled = c.marginEnabled;
-        host.m_marginDivisor = c.divisor;
-        CFedChannel ch(host);
-        ch.Feed(c.samples);
-        for (double bound : {ch.m_dataMin, ch.m_dataMax, ch.m_yMin, ch.m_yMax})
-            EXPECT_TRUE(std::isfinite(bound)) << bound;
-        EXPECT_LT(ch.m_dataMin, ch.m_dataMax);
-        EXPECT_LT(ch.m_yMin, ch.m_yMax);
-        EXPECT_LE(ch.m_yMin, ch.m_dataMin);
-        EXPECT_GE(ch.m_yMax, ch.m_dataMax);
-        for (double v : c.samples) {
-            EXPECT_LE(ch.m_dataMin, v);
-            EXPECT_GE(ch.m_dataMax, v);
+        for (int before = 0; before < 3; ++before) {
+            SCOPED_TRACE(testing::Message() << c.why << ", earlier range " << before);
+            CFakeHost host;
+            host.m_rangeReset = before == 0;
+            host.m_marginEnabled = c.marginEnabled;
+            host.m_marginDivisor = c.divisor;
+            CFedChannel ch(host);
+            if (before > 0) {  // a range written directly, as a zoom of a hidden channel may leave
+                const Ranges& r = notFinite[before - 1];
+                ch.m_dataMin = r.dataMin;
+                ch.m_dataMax = r.dataMax;
+            }
+            ch.Feed(c.samples);
+            for (double bound : {ch.m_dataMin, ch.m_dataMax, ch.m_yMin, ch.m_yMax})
+                EXPECT_TRUE(std::isfinite(bound)) << bound;
+            EXPECT_LT(ch.m_dataMin, ch.m_dataMax);
+            EXPECT_LT(ch.m_yMin, ch.m_yMax);
+            EXPECT_LE(ch.m_yMin, ch.m_dataMin);
+            EXPECT_GE(ch.m_yMax, ch.m_dataMax);
+            for (double v : c.samples) {
+                EXPECT_LE(ch.m_dataMin, v);
+                EXPECT_GE(ch.m_dataMax, v);
+            }
+            ch.UpdatePoints(RECT{0, 0, 100, 50});
+            EXPECT_TRUE(std::isfinite(ch.m_yScale));
         }
-        ch.UpdatePoints(RECT{0, 0, 100, 50});
-        EXPECT_TRUE(std::isfinite(ch.m_yScale));
     }
 }
 

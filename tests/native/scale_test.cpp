@@ -142,8 +142,9 @@ TEST(Scale, ValueToPixelTruncatesTowardZeroAndClampsFarValues) {
         {-1e300, 0, 1, false, INT32_MIN + 5, INT32_MIN + 5 + kLimit - 1, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "ValueToPixel(" << c.v << ", " << c.min << ", " << c.scale
-                                        << ", " << c.horizontal << ", " << c.origin << ") " << c.why);
+        SCOPED_TRACE(testing::Message()
+                     << "ValueToPixel(" << c.v << ", " << c.min << ", " << c.scale << ", "
+                     << c.horizontal << ", " << c.origin << ") " << c.why);
         EXPECT_EQ(ValueToPixel(c.v, c.min, c.scale, c.horizontal, c.origin), c.want);
     }
 }
@@ -166,9 +167,9 @@ TEST(Scale, MinorTickCountBands) {
         bool isFive;
         int want;
     } const cases[] = {
-        {-8, false, 0}, {-8, true, 0}, {14, false, 0}, {14, true, 0},  {15, false, 1},
-        {15, true, 1},  {24, false, 1}, {24, true, 1}, {25, false, 3}, {25, true, 1},
-        {34, false, 3}, {34, true, 1},  {35, false, 3}, {35, true, 4}, {1000, true, 4},
+        {-8, false, 0}, {-8, true, 0},  {14, false, 0}, {14, true, 0},  {15, false, 1},
+        {15, true, 1},  {24, false, 1}, {24, true, 1},  {25, false, 3}, {25, true, 1},
+        {34, false, 3}, {34, true, 1},  {35, false, 3}, {35, true, 4},  {1000, true, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "MinorTickCount(" << c.d << ", " << c.isFive << ")");
