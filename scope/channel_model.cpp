@@ -31,10 +31,10 @@ void COscilloscopeChannelModel::InitDefaults() {
     m_values = nullptr;
     m_points.reset();
     m_count = 0;
-    m_backColor = 0x000000;
-    m_lineColor = 0xFFFFFF;
-    m_gridColor = 0x808080;
-    m_markerColor = 0x00FFFF;
+    m_backColor = 0x000000;    // black
+    m_lineColor = 0xFFFFFF;    // white
+    m_gridColor = 0x808080;    // grey
+    m_markerColor = 0x00FFFF;  // yellow
     m_selecting = false;
     m_host = nullptr;
 }

@@ -11,29 +11,32 @@
 #include "scope/win_types.h"
 
 struct COscilloscopeChannelModel {
-    double m_xMin = 0.0;  // X view range, in sample-index units
-    double m_xMax = 1.0;
-    double m_dataMin = 0.0;  // smallest and largest sample seen since the last reset
-    double m_dataMax = 1.0;
-    double m_yMin = 0.0;  // Y view range: the data range plus the margin
-    double m_yMax = 1.0;
+    double m_xMin;  // X view range, in sample-index units
+    double m_xMax;
+    double m_dataMin;  // smallest and largest sample seen since the last reset
+    double m_dataMax;
+    double m_yMin;  // Y view range: the data range plus the margin
+    double m_yMax;
     double m_xScale = 0.0;  // pixels per unit, set by UpdatePoints
     double m_yScale = 0.0;
-    std::uint32_t m_firstIndex = 0;     // X value of the first sample
-    const double* m_values = nullptr;   // m_count samples, borrowed from the feeder
+    std::uint32_t m_firstIndex;         // X value of the first sample
+    const double* m_values;             // m_count samples, borrowed from the feeder
     std::unique_ptr<POINT[]> m_points;  // room for m_count projected points
-    std::uint32_t m_count = 0;
-    COLORREF m_backColor = 0x000000;      // black
-    COLORREF m_lineColor = 0xFFFFFF;      // white: the trace and the outline of markers
-    COLORREF m_gridColor = 0x808080;      // grey
-    COLORREF m_markerColor = 0x00FFFF;    // yellow: the fill of markers
-    bool m_selecting = false;             // a mouse selection is in progress
-    POINT m_selStart = {0, 0};            // its anchor, client coordinates
-    POINT m_selEnd = {0, 0};              // its moving corner
-    IOscilloscopeHost* m_host = nullptr;  // the container; not owned
+    std::uint32_t m_count;
+    COLORREF m_backColor;
+    COLORREF m_lineColor;  // the trace, and the outline of markers
+    COLORREF m_gridColor;
+    COLORREF m_markerColor;     // the fill of markers
+    bool m_selecting;           // a mouse selection is in progress
+    POINT m_selStart = {0, 0};  // its anchor, client coordinates
+    POINT m_selEnd = {0, 0};    // its moving corner
+    IOscilloscopeHost* m_host;  // the container; not owned
 
-    // Writes the defaults above (all but the scales and the selection corners); the window
-    // calls it when it is created.
+    // Starts with the defaults, so that no field is ever undefined.
+    COscilloscopeChannelModel() { InitDefaults(); }
+
+    // Writes the defaults of all fields but the scales and the selection corners; the window
+    // calls it again when it is created.
     void InitDefaults();
 
     // Sets both the data range and the Y view range, without margin; the caller reprojects.
