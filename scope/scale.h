@@ -21,7 +21,8 @@ double NiceStep(double a, double b);
 // The same step; isFive tells whether it was chosen as 5 times a power of ten.
 double NiceStep(double a, double b, bool& isFive);
 
-// The first value of the tick walk over a range starting at min: always below min.
+// The first value of the tick walk over a range starting at min: below min, or at it when
+// rounding swallows the step.
 double FirstTick(double min, double step);
 
 // How many minor ticks fit between two major ticks that are d pixels apart.
