@@ -1,0 +1,87 @@
+// Message maps: BEGIN_MSG_MAP(theClass) ... END_MSG_MAP() in a framework window or dialog class
+// writes its ProcessWindowMessage. Entries are tried in order; a handler may clear bHandled
+// (set before each call) to let the message go on to the next entry and, when none takes it, to
+// the window's previous procedure. Only message-map identifier 0 is used.
+//
+// Handler forms:
+//   MESSAGE_HANDLER(msg, f)                    LRESULT f(UINT msg, WPARAM, LPARAM, BOOL& bHandled)
+//   MESSAGE_RANGE_HANDLER(first, last, f)      the same, for msg in first..last
+//   COMMAND_ID_HANDLER(id, f)                  LRESULT f(WORD code, WORD id, HWND ctl, BOOL&
+//   bHandled) COMMAND_RANGE_HANDLER(first, last, f)      the same, for ids first..last
+//   COMMAND_HANDLER(id, code, f)               the same, for one id and notification code
+//   CHAIN_MSG_MAP(theBase)                     the map of a base class
+//   REFLECT_NOTIFICATIONS()                    children's notifications back to the children
+//   DEFAULT_REFLECTION_HANDLER()               reflected messages to DefWindowProc, unreflected
+#pragma once
+
+#include "framework/win32.h"
+
+// True for the notifications that REFLECT_NOTIFICATIONS sends back to a child.
+bool IsReflectedMessage(UINT uMsg);
+// Sends a child's notification to the child as OCM__BASE + uMsg and gives its result; clears
+// bHandled when the message is not a reflected one or names no child window.
+LRESULT ReflectNotifications(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
+// For a reflected message (OCM__BASE + a reflected one): the system's default window procedure
+// with the original message. False for any other message.
+BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+
+#define BEGIN_MSG_MAP(theClass)                                                   \
+public:                                                                           \
+    BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, \
+                              LRESULT& lResult, DWORD dwMsgMapID = 0) override {  \
+        BOOL bHandled = TRUE;                                                     \
+        (void)hWnd;                                                               \
+        (void)bHandled;                                                           \
+        if (dwMsgMapID != 0) return FALSE;
+
+#define MESSAGE_HANDLER(msg, func)                      \
+    if (uMsg == (msg)) {                                \
+        bHandled = TRUE;                                \
+        lResult = func(uMsg, wParam, lParam, bHandled); \
+        if (bHandled) return TRUE;                      \
+    }
+
+#define MESSAGE_RANGE_HANDLER(msgFirst, msgLast, func)  \
+    if (uMsg >= (msgFirst) && uMsg <= (msgLast)) {      \
+        bHandled = TRUE;                                \
+        lResult = func(uMsg, wParam, lParam, bHandled); \
+        if (bHandled) return TRUE;                      \
+    }
+
+#define COMMAND_HANDLER(id, code, func)                                                           \
+    if (uMsg == WM_COMMAND && LOWORD(wParam) == (id) && HIWORD(wParam) == (code)) {               \
+        bHandled = TRUE;                                                                          \
+        lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
+        if (bHandled) return TRUE;                                                                \
+    }
+
+#define COMMAND_ID_HANDLER(id, func)                                                              \
+    if (uMsg == WM_COMMAND && LOWORD(wParam) == (id)) {                                           \
+        bHandled = TRUE;                                                                          \
+        lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
+        if (bHandled) return TRUE;                                                                \
+    }
+
+#define COMMAND_RANGE_HANDLER(idFirst, idLast, func)                                              \
+    if (uMsg == WM_COMMAND && LOWORD(wParam) >= (idFirst) && LOWORD(wParam) <= (idLast)) {        \
+        bHandled = TRUE;                                                                          \
+        lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
+        if (bHandled) return TRUE;                                                                \
+    }
+
+#define CHAIN_MSG_MAP(theBase) \
+    if (theBase::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID)) return TRUE;
+
+#define REFLECT_NOTIFICATIONS()                                               \
+    {                                                                         \
+        bHandled = TRUE;                                                      \
+        lResult = ReflectNotifications(hWnd, uMsg, wParam, lParam, bHandled); \
+        if (bHandled) return TRUE;                                            \
+    }
+
+#define DEFAULT_REFLECTION_HANDLER() \
+    if (DefaultReflectionHandler(hWnd, uMsg, wParam, lParam, lResult)) return TRUE;
+
+#define END_MSG_MAP() \
+    return FALSE;     \
+    }

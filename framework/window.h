@@ -1,0 +1,61 @@
+// CWindow: a window handle with the few operations the control and the sample program use.
+// It owns nothing; copying it copies the handle.
+#pragma once
+
+#include "framework/win32.h"
+
+class CWindow {
+public:
+    HWND m_hWnd = nullptr;
+
+    CWindow() = default;
+    explicit CWindow(HWND hWnd) : m_hWnd(hWnd) {}
+    operator HWND() const { return m_hWnd; }
+
+    BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
+    BOOL DestroyWindow() { return ::DestroyWindow(m_hWnd); }
+    HWND GetParent() const { return ::GetParent(m_hWnd); }
+    HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
+
+    BOOL GetClientRect(RECT* rect) const { return ::GetClientRect(m_hWnd, rect); }
+    BOOL GetWindowRect(RECT* rect) const { return ::GetWindowRect(m_hWnd, rect); }
+    BOOL MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE) {
+        return ::MoveWindow(m_hWnd, x, y, width, height, repaint);
+    }
+    BOOL MoveWindow(const RECT& rect, BOOL repaint = TRUE) {
+        return ::MoveWindow(m_hWnd, rect.left, rect.top, rect.right - rect.left,
+                            rect.bottom - rect.top, repaint);
+    }
+    BOOL SetWindowPos(HWND after, int x, int y, int cx, int cy, UINT flags) {
+        return ::SetWindowPos(m_hWnd, after, x, y, cx, cy, flags);
+    }
+    BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
+
+    BOOL Invalidate(BOOL erase = TRUE) { return ::InvalidateRect(m_hWnd, nullptr, erase); }
+    BOOL InvalidateRect(const RECT* rect, BOOL erase = TRUE) {
+        return ::InvalidateRect(m_hWnd, rect, erase);
+    }
+    BOOL UpdateWindow() { return ::UpdateWindow(m_hWnd); }
+    HDC GetDC() { return ::GetDC(m_hWnd); }
+    int ReleaseDC(HDC dc) { return ::ReleaseDC(m_hWnd, dc); }
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return ::SendMessage(m_hWnd, message, wParam, lParam);
+    }
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return ::PostMessage(m_hWnd, message, wParam, lParam);
+    }
+    UINT_PTR SetTimer(UINT_PTR id, UINT milliseconds) {
+        return ::SetTimer(m_hWnd, id, milliseconds, nullptr);
+    }
+    BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
+    HICON SetIcon(HICON icon, BOOL big = TRUE) {
+        return reinterpret_cast<HICON>(
+            SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+    }
+
+    // Centres a top-level window over its owner, or over the work area of its monitor when it has
+    // none (or hWndCenter names no window), and moves it inward where it would stick out of that
+    // work area.
+    BOOL CenterWindow(HWND hWndCenter = nullptr);
+};

@@ -1,0 +1,171 @@
+#include "framework/window_impl.h"
+
+#include <cwchar>
+
+#include "framework/module.h"
+
+namespace {
+
+const wchar_t kObjectProperty[] = L"CWindowImplRoot";
+
+thread_local CWindowImplRoot* t_creating = nullptr;
+
+}  // namespace
+
+HINSTANCE FrameworkInstance() {
+    const CComModule* module = CComModule::Current();
+    return module && module->GetModuleInstance() ? module->GetModuleInstance()
+                                                 : ::GetModuleHandle(nullptr);
+}
+
+CWindowImplRoot* CWindowImplRoot::FromHandle(HWND hWnd) {
+    return static_cast<CWindowImplRoot*>(::GetProp(hWnd, kObjectProperty));
+}
+
+BOOL CWindowImplRoot::Bind(HWND hWnd) {
+    if (!::SetProp(hWnd, kObjectProperty, this)) return FALSE;
+    m_hWnd = hWnd;
+    return TRUE;
+}
+
+void CWindowImplRoot::Unbind(HWND hWnd) {
+    if (FromHandle(hWnd) == this) ::RemoveProp(hWnd, kObjectProperty);
+}
+
+BOOL CWindowImplRoot::Dispatch(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                               LRESULT& lResult) noexcept {
+    try {
+        return ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, 0);
+    } catch (...) {
+        // No exception may unwind through the system's frames; the message goes on as unhandled.
+        lResult = 0;
+        return FALSE;
+    }
+}
+
+CWindowImplRoot::CCreating::CCreating(CWindowImplRoot* object) {
+    t_creating = object;
+}
+
+CWindowImplRoot::CCreating::~CCreating() {
+    t_creating = nullptr;  // also when creation failed before the first message
+}
+
+CWindowImplRoot* CWindowImplRoot::CCreating::Take() {
+    CWindowImplRoot* object = t_creating;
+    t_creating = nullptr;
+    return object;
+}
+
+CWindowImplBase::~CWindowImplBase() {
+    if (!m_hWnd || FromHandle(m_hWnd) != this) return;
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) == WindowProc)
+        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuperWindowProc));
+    Unbind(m_hWnd);
+}
+
+BOOL CWindowImplBase::SubclassWindow(HWND hWnd) {
+    if (m_hWnd || !::IsWindow(hWnd)) return FALSE;
+    // No message can arrive between the exchange and the binding: neither sends one.
+    const WNDPROC previous = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetWindowProc())));
+    if (!previous) return FALSE;
+    if (!Bind(hWnd)) {
+        ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        return FALSE;
+    }
+    m_pfnSuperWindowProc = previous;
+    m_subclassed = true;
+    return TRUE;
+}
+
+LRESULT CWindowImplBase::DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return ::CallWindowProc(m_pfnSuperWindowProc, m_hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CWindowImplBase::DefWindowProc() {
+    const MSG* msg = m_pCurrentMsg;
+    return msg ? DefWindowProc(msg->message, msg->wParam, msg->lParam) : 0;
+}
+
+HWND CWindowImplBase::CreateWindowOfClass(ATOM atom, WNDPROC superProc, HWND parent,
+                                          const RECT& rect, LPCWSTR windowName, DWORD style,
+                                          DWORD exStyle, UINT id, LPVOID createParam) {
+    if (m_hWnd || !atom) return nullptr;
+    m_pfnSuperWindowProc = superProc;
+    m_subclassed = false;
+    CCreating creating(this);
+    return ::CreateWindowEx(exStyle, MAKEINTATOM(atom), windowName, style, rect.left, rect.top,
+                            rect.right - rect.left, rect.bottom - rect.top, parent,
+                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), FrameworkInstance(),
+                            createParam);
+}
+
+LRESULT CALLBACK CWindowImplBase::StartWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam,
+                                                  LPARAM lParam) {
+    auto* object = static_cast<CWindowImplBase*>(CCreating::Take());
+    if (!object || !object->Bind(hWnd)) return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
+    const WNDPROC proc = object->GetWindowProc();
+    ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    return proc(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK CWindowImplBase::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    auto* object = static_cast<CWindowImplBase*>(FromHandle(hWnd));
+    if (!object) return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
+
+    const MSG msg = {hWnd, uMsg, wParam, lParam, 0, {0, 0}};
+    const MSG* outer = object->m_pCurrentMsg;
+    object->m_pCurrentMsg = &msg;
+    LRESULT lResult = 0;
+    if (!object->Dispatch(hWnd, uMsg, wParam, lParam, lResult))
+        lResult = ::CallWindowProc(object->m_pfnSuperWindowProc, hWnd, uMsg, wParam, lParam);
+    object->m_pCurrentMsg = outer;
+
+    if (uMsg == WM_NCDESTROY) {
+        // Put the previous procedure back, unless someone subclassed the window after us.
+        if (object->m_subclassed && reinterpret_cast<WNDPROC>(::GetWindowLongPtr(
+                                        hWnd, GWLP_WNDPROC)) == object->GetWindowProc())
+            ::SetWindowLongPtr(hWnd, GWLP_WNDPROC,
+                               reinterpret_cast<LONG_PTR>(object->m_pfnSuperWindowProc));
+        object->Unbind(hWnd);
+        object->m_destroyed = true;
+    }
+    // The last message, once no message of this window is still being processed further out.
+    if (object->m_destroyed && !outer) {
+        object->m_destroyed = false;
+        object->m_subclassed = false;
+        object->m_hWnd = nullptr;
+        object->OnFinalMessage(hWnd);
+    }
+    return lResult;
+}
+
+CWndClassInfo::CWndClassInfo(LPCWSTR name, LPCWSTR baseName) {
+    const HINSTANCE instance = FrameworkInstance();
+    wchar_t generated[40];
+    if (!name) {
+        std::swprintf(generated, sizeof generated / sizeof *generated, L"Framework:%p",
+                      static_cast<void*>(this));
+        name = generated;
+    }
+    WNDCLASSEX wc = {};
+    wc.cbSize = sizeof wc;
+    if (baseName) {
+        // A copy of the base class: system classes are found without an instance.
+        if (!::GetClassInfoEx(nullptr, baseName, &wc) && !::GetClassInfoEx(instance, baseName, &wc))
+            return;
+        m_baseProc = wc.lpfnWndProc;
+        wc.style &= ~CS_GLOBALCLASS;
+    } else {
+        wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    }
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = CWindowImplBase::StartWindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = name;
+    wc.lpszMenuName = nullptr;
+    m_atom = ::RegisterClassEx(&wc);
+}

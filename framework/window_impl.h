@@ -1,0 +1,132 @@
+// The window-implementation template: a C++ object behind a window, answering its messages
+// through a message map and passing the rest to the window's previous (or superclassed) window
+// procedure. Objects are found from their window through a window property, so any number of
+// objects of one class work, created by us or subclassed from a dialog's controls.
+#pragma once
+
+#include "framework/window.h"
+
+// Answers a window's messages: slot 0 of the virtual table of every framework window.
+// BEGIN_MSG_MAP (message_map.h) writes the override.
+class CMessageMap {
+public:
+    // True when the message was handled; lResult is then its result.
+    virtual BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
+                                      LRESULT& lResult, DWORD dwMsgMapID = 0) = 0;
+
+protected:
+    ~CMessageMap() = default;
+};
+
+// What windows and dialogs of the framework share: the handle, the message being processed,
+// and the binding between window and object.
+class CWindowImplRoot : public CWindow, public CMessageMap {
+public:
+    const MSG* m_pCurrentMsg = nullptr;  // the message being processed, null between messages
+
+    // The object bound to a window of this framework, or null.
+    static CWindowImplRoot* FromHandle(HWND hWnd);
+
+protected:
+    CWindowImplRoot() = default;
+    CWindowImplRoot(const CWindowImplRoot&) = delete;
+    CWindowImplRoot& operator=(const CWindowImplRoot&) = delete;
+    ~CWindowImplRoot() = default;
+
+    // Binds this object to the window; false when the window property cannot be set.
+    BOOL Bind(HWND hWnd);
+    void Unbind(HWND hWnd);
+    // ProcessWindowMessage, with any exception stopped here: it counts as not handled.
+    BOOL Dispatch(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) noexcept;
+
+    // The object that the next window or dialog created on this thread belongs to.
+    class CCreating {
+    public:
+        explicit CCreating(CWindowImplRoot* object);
+        ~CCreating();
+        static CWindowImplRoot* Take();
+    };
+
+    bool m_destroyed = false;  // WM_NCDESTROY seen while an outer message was still running
+};
+
+// The part of CWindowImpl that does not depend on the derived class.
+class CWindowImplBase : public CWindowImplRoot {
+public:
+    WNDPROC m_pfnSuperWindowProc = ::DefWindowProc;  // where unhandled messages go
+
+    // Slots 1 and 2 of the virtual table, after ProcessWindowMessage.
+    virtual WNDPROC GetWindowProc() { return WindowProc; }
+    // Runs after the window's last message; the object no longer has a window then.
+    virtual void OnFinalMessage(HWND /*hWnd*/) {}
+
+    // Attaches to an existing window by replacing its window procedure; messages that the map
+    // does not handle go to the procedure it had. False, and nothing changed, when the object
+    // already has a window or the procedure cannot be replaced.
+    BOOL SubclassWindow(HWND hWnd);
+
+    // Passes a message to the previous or superclassed window procedure.
+    LRESULT DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // The same with the message being processed.
+    LRESULT DefWindowProc();
+
+    static LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // The class procedure of every window class of the framework: binds the window to the
+    // object being created and hands it to the object's window procedure.
+    static LRESULT CALLBACK StartWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+protected:
+    CWindowImplBase() = default;
+    // An object that goes before its window leaves the window to its previous procedure.
+    ~CWindowImplBase();
+
+    HWND CreateWindowOfClass(ATOM atom, WNDPROC superProc, HWND parent, const RECT& rect,
+                             LPCWSTR windowName, DWORD style, DWORD exStyle, UINT id,
+                             LPVOID createParam);
+
+private:
+    bool m_subclassed = false;
+};
+
+// A window class of the framework, registered on first use: of its own (DECLARE_WND_CLASS) or
+// as a copy of another class under a new name (DECLARE_WND_SUPERCLASS), in both cases with the
+// framework's start-up procedure.
+class CWndClassInfo {
+public:
+    CWndClassInfo(LPCWSTR name, LPCWSTR baseName);
+    ATOM m_atom = 0;                       // 0 when registration failed
+    WNDPROC m_baseProc = ::DefWindowProc;  // the copied class's procedure, or DefWindowProc
+};
+
+#define DECLARE_WND_CLASS(name)                   \
+    static CWndClassInfo& GetWndClassInfo() {     \
+        static CWndClassInfo info(name, nullptr); \
+        return info;                              \
+    }
+
+#define DECLARE_WND_SUPERCLASS(name, baseName)     \
+    static CWndClassInfo& GetWndClassInfo() {      \
+        static CWndClassInfo info(name, baseName); \
+        return info;                               \
+    }
+
+template <class T>
+class CWindowImpl : public CWindowImplBase {
+public:
+    // A class of its own, with a generated name, unless T declares one.
+    DECLARE_WND_CLASS(nullptr)
+
+    // Creates the window of T's class; the object's map sees every message from the first on.
+    HWND Create(HWND hWndParent, const RECT& rect = RECT{}, LPCWSTR windowName = nullptr,
+                DWORD style = 0, DWORD exStyle = 0, UINT id = 0, LPVOID createParam = nullptr) {
+        const CWndClassInfo& info = T::GetWndClassInfo();
+        return CreateWindowOfClass(info.m_atom, info.m_baseProc, hWndParent, rect, windowName,
+                                   style, exStyle, id, createParam);
+    }
+
+protected:
+    ~CWindowImpl() = default;
+};
+
+// The instance that window classes are registered for and resources are loaded from.
+HINSTANCE FrameworkInstance();
