@@ -3,15 +3,14 @@
 // (set before each call) to let the message go on to the next entry and, when none takes it, to
 // the window's previous procedure. Only message-map identifier 0 is used.
 //
-// Handler forms:
-//   MESSAGE_HANDLER(msg, f)                    LRESULT f(UINT msg, WPARAM, LPARAM, BOOL& bHandled)
-//   MESSAGE_RANGE_HANDLER(first, last, f)      the same, for msg in first..last
-//   COMMAND_ID_HANDLER(id, f)                  LRESULT f(WORD code, WORD id, HWND ctl, BOOL&
-//   bHandled) COMMAND_RANGE_HANDLER(first, last, f)      the same, for ids first..last
-//   COMMAND_HANDLER(id, code, f)               the same, for one id and notification code
-//   CHAIN_MSG_MAP(theBase)                     the map of a base class
-//   REFLECT_NOTIFICATIONS()                    children's notifications back to the children
-//   DEFAULT_REFLECTION_HANDLER()               reflected messages to DefWindowProc, unreflected
+// Entries, with the handlers they call:
+//   MESSAGE_HANDLER(msg, f), MESSAGE_RANGE_HANDLER(first, last, f)
+//       LRESULT f(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+//   COMMAND_ID_HANDLER(id, f), COMMAND_RANGE_HANDLER(first, last, f), COMMAND_HANDLER(id, code, f)
+//       LRESULT f(WORD notifyCode, WORD id, HWND control, BOOL& bHandled)
+//   CHAIN_MSG_MAP(theBase): the map of a base class
+//   REFLECT_NOTIFICATIONS(): children's notifications back to the children
+//   DEFAULT_REFLECTION_HANDLER(): reflected messages to the default procedure, unreflected
 #pragma once
 
 #include "framework/win32.h"
