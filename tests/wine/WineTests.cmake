@@ -21,6 +21,8 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 add_library(crash_filter OBJECT ${CMAKE_CURRENT_LIST_DIR}/../win/crash_filter.cpp)
 target_link_libraries(crash_filter PRIVATE scope_options)
+add_library(wine_gtest_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/../win/test_main.cpp)
+target_link_libraries(wine_gtest_main PRIVATE GTest::gtest)
 
 add_test(NAME wine.session.start
          COMMAND ${wine_session} start ${WINE_SESSION_DIR} ${WINE_PREFIX} ${WINE_LOADER})
@@ -40,7 +42,7 @@ endfunction()
 # One CTest test per GoogleTest case, found in the sources: discovery would run Wine at build time.
 function(add_wine_gtests target)
     get_target_property(sources ${target} SOURCES)
-    target_link_libraries(${target} PRIVATE crash_filter)
+    target_link_libraries(${target} PRIVATE crash_filter wine_gtest_main GTest::gtest)
     gtest_add_tests(TARGET ${target} SOURCES ${sources} TEST_LIST tests)
     set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 60)
 endfunction()
