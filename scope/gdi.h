@@ -20,13 +20,17 @@ public:
     explicit CGdiObject(THandle handle) : m_handle(handle) {
         if (m_handle) ++CGdiCount::s_created;
     }
-    ~CGdiObject() {
-        if (m_handle && Delete()) ++CGdiCount::s_deleted;
-    }
+    ~CGdiObject() { Reset(); }
     CGdiObject(const CGdiObject&) = delete;
     CGdiObject& operator=(const CGdiObject&) = delete;
 
     operator THandle() const { return m_handle; }
+
+    // Deletes the object now, where the order of a paint asks for it.
+    void Reset() {
+        if (m_handle && Delete()) ++CGdiCount::s_deleted;
+        m_handle = nullptr;
+    }
 
 private:
     BOOL Delete() { return ::DeleteObject(m_handle); }

@@ -1,9 +1,8 @@
 // The main of every Windows test program. It ends the process with TerminateProcess once the
 // tests have run and their output is flushed: Wine now and then crashes in the ordinary
 // process-exit path after the program is done, which would turn a passed run into a failure.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 

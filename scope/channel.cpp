@@ -1,0 +1,221 @@
+#include "scope/channel.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "scope/gdi.h"
+#include "scope/scale.h"
+
+namespace {
+
+// The cursor position of a mouse message: signed 16-bit coordinates, negative or beyond the
+// client size while the mouse is captured.
+POINT CursorOf(LPARAM lParam) {
+    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+void Line(HDC dc, int x0, int y0, int x1, int y1) {
+    const POINT points[] = {{x0, y0}, {x1, y1}};
+    ::Polyline(dc, points, 2);
+}
+
+// No marker reaches further from its point than this; one further outside draws nothing.
+constexpr int kMarkerReach = 6;
+
+void DrawMarker(HDC dc, int style, int x, int y) {
+    switch (style) {
+        case psUTriangle: {
+            const POINT shape[] = {{x - 3, y + 3}, {x, y - 4}, {x + 3, y + 3}};
+            ::Polygon(dc, shape, 3);
+            break;
+        }
+        case psDTriangle: {
+            const POINT shape[] = {{x - 3, y - 3}, {x, y + 4}, {x + 3, y - 3}};
+            ::Polygon(dc, shape, 3);
+            break;
+        }
+        case psDiamond: {
+            const POINT shape[] = {{x - 3, y}, {x, y + 5}, {x + 3, y}, {x, y - 5}};
+            ::Polygon(dc, shape, 4);
+            break;
+        }
+        case psCircle:
+            ::Ellipse(dc, x - 3, y - 3, x + 4, y + 4);
+            break;
+        case psCross:
+            Line(dc, x - 3, y, x + 4, y);
+            Line(dc, x, y + 3, x, y - 4);
+            break;
+        case psXCross:
+            Line(dc, x - 3, y - 3, x + 4, y + 4);
+            Line(dc, x - 3, y + 3, x + 4, y - 4);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void COscilloscopeChannel::UpdatePoints() {
+    RECT client = {};
+    GetClientRect(&client);
+    UpdatePoints(client);
+}
+
+LRESULT COscilloscopeChannel::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
+    const LRESULT result = DefWindowProc();
+    InitDefaults();
+    return result;
+}
+
+LRESULT COscilloscopeChannel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
+    const LRESULT result = DefWindowProc();
+    m_points.reset();
+    return result;
+}
+
+LRESULT COscilloscopeChannel::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
+    UpdatePoints();
+    Invalidate(FALSE);
+    return 0;
+}
+
+LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
+    RECT client = {};
+    GetClientRect(&client);
+    PAINTSTRUCT paint;
+    const HDC dc = ::BeginPaint(m_hWnd, &paint);
+    // Off-screen at the client size, copied in one step; the memory context goes before the
+    // end of painting, the bitmap after it.
+    CMemoryDC memory(::CreateCompatibleDC(dc));
+    CBitmap bitmap(::CreateCompatibleBitmap(dc, client.right, client.bottom));
+    {
+        CSelection selected(memory, bitmap);
+        DrawContent(memory, client);
+        ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    }
+    memory.Reset();
+    ::EndPaint(m_hWnd, &paint);
+    return 0;
+}
+
+void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client) {
+    DrawBackground(dc, client);
+    DrawGrid(dc, client);
+    DrawTrace(dc);
+    DrawMarkers(dc, client);
+}
+
+void COscilloscopeChannel::DrawBackground(HDC dc, const RECT& client) {
+    // The background colour stays set: the gaps of the dotted grid show it.
+    ::SetBkColor(dc, m_backColor);
+    ::ExtTextOut(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+}
+
+void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client) {
+    if (!m_host || !m_host->IsGridVisible()) return;
+    CPen pen(::CreatePen(PS_DOT, 1, m_gridColor));
+    CSelection selected(dc, pen);
+    ForEachTick(m_xMin, m_xMax, NiceStep(m_xMin, m_xMax), [&](double g) {
+        const int x = ValueToPixel(g, m_xMin, m_xScale, true, client.left);
+        Line(dc, x, client.top, x, client.bottom);
+    });
+    ForEachTick(m_yMin, m_yMax, NiceStep(m_yMin, m_yMax), [&](double g) {
+        const int y = ValueToPixel(g, m_yMin, m_yScale, false, client.bottom);
+        Line(dc, client.left, y, client.right, y);
+    });
+}
+
+void COscilloscopeChannel::DrawTrace(HDC dc) {
+    CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));
+    CSelection selected(dc, pen);
+    if (HasPoints() && m_count > 1)
+        ::Polyline(dc, m_points.get(), static_cast<int>(std::min<std::uint32_t>(m_count, INT_MAX)));
+}
+
+void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client) {
+    const int style = m_host ? m_host->GetPointStyle() : psNone;
+    if (style == psNone) return;
+    // Restores the previous pen, then the previous brush; deletes the brush, then the pen.
+    CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));
+    CBrush brush(::CreateSolidBrush(m_markerColor));
+    CSelection selectedBrush(dc, brush);
+    CSelection selectedPen(dc, pen);
+    if (!HasPoints()) return;
+    for (std::uint32_t i = 0; i < m_count; ++i) {
+        const POINT p = m_points[i];
+        // A marker wholly outside the client area would draw nothing.
+        if (p.x < client.left - kMarkerReach || p.x > client.right + kMarkerReach ||
+            p.y < client.top - kMarkerReach || p.y > client.bottom + kMarkerReach)
+            continue;
+        DrawMarker(dc, style, p.x, p.y);
+    }
+}
+
+RECT COscilloscopeChannel::GetSelectionRect() const {
+    RECT client = {};
+    GetClientRect(&client);
+    RECT r = {std::max<LONG>(0, std::min(m_selStart.x, m_selEnd.x)),
+              std::max<LONG>(0, std::min(m_selStart.y, m_selEnd.y)),
+              std::min(client.right, std::max(m_selStart.x, m_selEnd.x)),
+              std::min(client.bottom, std::max(m_selStart.y, m_selEnd.y))};
+    const int mode = m_host ? m_host->GetZoomMode() : zmRectangle;
+    if (mode == zmHorizontal) {
+        r.top = client.top;
+        r.bottom = client.bottom;
+    } else if (mode == zmVertical) {
+        r.left = client.left;
+        r.right = client.right;
+    }
+    return r;
+}
+
+void COscilloscopeChannel::DrawSelectionRect() {
+    const RECT r = GetSelectionRect();
+    const HDC dc = ::GetDC(m_hWnd);
+    ::DrawFocusRect(dc, &r);
+    ::ReleaseDC(m_hWnd, dc);
+}
+
+LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) {
+    if (m_selecting || !m_host || !m_host->IsZoomEnabled()) return 0;
+    m_selecting = true;
+    ::SetCapture(m_hWnd);
+    m_selStart = m_selEnd = CursorOf(lParam);
+    DrawSelectionRect();
+    return 0;
+}
+
+LRESULT COscilloscopeChannel::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&) {
+    if (!m_selecting) return 0;
+    DrawSelectionRect();
+    m_selEnd = CursorOf(lParam);
+    DrawSelectionRect();
+    return 0;
+}
+
+LRESULT COscilloscopeChannel::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&) {
+    EndSelection();
+    return 0;
+}
+
+void COscilloscopeChannel::EndSelection() {
+    if (!m_selecting) return;
+    DrawSelectionRect();
+    m_selecting = false;
+    ::ReleaseCapture();
+    // The raw corners, anchor first: the host converts them and applies the zoom mode.
+    if (m_host) m_host->ZoomToRect(&m_selStart, &m_selEnd);
+}
+
+LRESULT COscilloscopeChannel::OnRButtonDown(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    if (m_selecting) {  // abandon the drag; nothing is reported
+        DrawSelectionRect();
+        m_selecting = false;
+        ::ReleaseCapture();
+    } else if (m_host && m_host->IsZoomEnabled()) {
+        m_host->ZoomHistory(static_cast<int>((wParam >> 2) & 2));  // 2 (Top) with MK_CONTROL
+    }
+    return 0;
+}

@@ -1,0 +1,55 @@
+// COscilloscopeChannel: the window of one channel's plot strip. It paints background, dotted
+// grid, trace and markers double-buffered from the channel state, and tracks a mouse selection
+// that it hands to its host for zooming.
+#pragma once
+
+#include "framework/message_map.h"
+#include "framework/window_impl.h"
+#include "scope/channel_model.h"
+
+class COscilloscopeChannel : public CWindowImpl<COscilloscopeChannel>,
+                             public COscilloscopeChannelModel {
+public:
+    DECLARE_WND_SUPERCLASS(L"WTL_OscilloscopeChannel", L"STATIC")
+
+    // Recomputes scales and points for the window's client rectangle.
+    void UpdatePoints();
+    using COscilloscopeChannelModel::UpdatePoints;
+
+    // The drawing steps of a paint, each onto the device context it is given.
+    void DrawBackground(HDC dc, const RECT& client);
+    void DrawGrid(HDC dc, const RECT& client);
+    void DrawTrace(HDC dc);
+    void DrawMarkers(HDC dc, const RECT& client);
+    // The four steps in order: what a paint puts into its off-screen bitmap.
+    void DrawContent(HDC dc, const RECT& client);
+
+    // The selection, clamped to the client area and adjusted to the host's zoom mode.
+    RECT GetSelectionRect() const;
+    // Inverts the selection's focus rectangle on the window; a second call removes it.
+    void DrawSelectionRect();
+    // Removes the rectangle, releases the mouse and hands both corners to the host.
+    void EndSelection();
+
+    BEGIN_MSG_MAP(COscilloscopeChannel)
+    MESSAGE_HANDLER(WM_CREATE, OnCreate)
+    MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+    MESSAGE_HANDLER(WM_PAINT, OnPaint)
+    MESSAGE_HANDLER(WM_SIZE, OnSize)
+    MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
+    MESSAGE_HANDLER(WM_RBUTTONDOWN, OnRButtonDown)
+    MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+    MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
+    DEFAULT_REFLECTION_HANDLER()
+    END_MSG_MAP()
+
+private:
+    LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnRButtonDown(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnMouseMove(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&);
+};
