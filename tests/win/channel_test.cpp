@@ -200,6 +200,27 @@ TEST_F(Channel, EachMarkerHasItsFootprintAndColours) {
     }
 }
 
+TEST_F(Channel, MarkersReachingInFromOutsideAreStillDrawn) {
+    struct Case {
+        int style, x, y, seenX, seenY;  // a point outside, and the pixel of its marker inside
+    } const cases[] = {
+        {psCross, -3, 10, 0, 10},  // the arm from x - 3 to x + 3 ends in column 0
+        {psDiamond, 10, -5, 10, 0},
+        {psDiamond, 10, 25, 10, 20},  // just below a 21-row strip
+        {psCircle, 23, 10, 20, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.style << " at " << c.x << "," << c.y);
+        COscilloscopeChannel channel;
+        Make(channel, 21, 21);
+        m_host.m_pointStyle = c.style;
+        PointAt(channel, 10, 10, 21, 21);
+        channel.m_points[0] = {c.x, c.y};
+        CDib dib(21, 21);
+        EXPECT_EQ(Paint(channel, dib)[c.seenY][c.seenX], 'L');
+    }
+}
+
 TEST_F(Channel, NoMarkersForStyleNoneOrAValueOutOfRange) {
     for (int style : {int(psNone), 7, -1}) {
         SCOPED_TRACE(style);
