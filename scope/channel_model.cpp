@@ -1,24 +1,9 @@
 #include "scope/channel_model.h"
 
 #include <cmath>
-#include <limits>
 
 #include "scope/projection.h"
 #include "scope/scale.h"
-
-namespace {
-
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// Moves each end of an empty range one double outwards where it can stay finite.
-void OpenEmptyRange(double& lo, double& hi) {
-    const double below = std::nextafter(lo, -kInfinity);
-    const double above = std::nextafter(hi, kInfinity);
-    if (std::isfinite(below)) lo = below;
-    if (std::isfinite(above)) hi = above;
-}
-
-}  // namespace
 
 void COscilloscopeChannelModel::InitDefaults() {
     m_xMin = 0.0;

@@ -64,6 +64,14 @@ void WidenRange(double& a, double& b) {
     }
 }
 
+void OpenEmptyRange(double& lo, double& hi) {
+    if (lo < hi) return;
+    const double below = std::nextafter(lo, -HUGE_VAL);
+    const double above = std::nextafter(hi, HUGE_VAL);
+    if (std::isfinite(below)) lo = below;
+    if (std::isfinite(above)) hi = above;
+}
+
 double NiceStep(double a, double b) {
     bool isFive;
     return NiceStep(a, b, isFive);

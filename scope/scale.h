@@ -14,6 +14,10 @@ constexpr double kPixelLimit = 67108864.0;  // 2^26
 // Opens a range narrower than kEpsilon by lowering a and raising b by kEpsilon each.
 void WidenRange(double& a, double& b);
 
+// Moves each end of an empty range (lo not below hi) one double outwards, where it can stay
+// finite; a range that is already open is left alone.
+void OpenEmptyRange(double& lo, double& hi);
+
 // The 1-2-5 major step for the range between a and b (either order): the smallest of
 // 1, 2, 5 and 10 times a power of ten that is not below a tenth of the span.
 // A span too large for a double gives +inf, a NaN end gives NaN.

@@ -1,0 +1,19 @@
+// Where the container's 26 children go: shown channels stacked in equal strips from the top,
+// each with its value axes to the left and right, and the time axes above and below them.
+#pragma once
+
+#include "scope/host.h"
+#include "scope/win_types.h"
+
+struct COscilloscopeLayout {
+    RECT m_channels[kChannelCount];
+    RECT m_leftAxes[kChannelCount];
+    RECT m_rightAxes[kChannelCount];
+    RECT m_topAxis;
+    RECT m_bottomAxis;
+};
+
+// The rectangles for a client area of width x height. No rectangle is ever inverted: where the
+// area is too small for the shown axes, the channels get empty rectangles.
+COscilloscopeLayout ComputeLayout(int width, int height, const bool (&channelVisible)[kChannelCount],
+                                  bool topAxis, bool bottomAxis, bool leftAxes, bool rightAxes);

@@ -1,0 +1,174 @@
+#include "scope/oscilloscope.h"
+
+#include <new>
+
+#include "scope/layout.h"
+
+namespace {
+
+constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+
+// A child whose creation failed has no window; invalidating "no window" would mean every window.
+void InvalidateChild(CWindow& window) {
+    if (window.m_hWnd) window.Invalidate(FALSE);
+}
+
+void MoveChild(CWindow& window, const RECT& rect) {
+    if (window.m_hWnd) window.MoveWindow(rect, TRUE);
+}
+
+}  // namespace
+
+BOOL COscilloscope::SubclassWindow(HWND hWnd) {
+    if (!CWindowImpl<COscilloscope>::SubclassWindow(hWnd)) return FALSE;
+    CreateChildren();
+    return TRUE;
+}
+
+LRESULT COscilloscope::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
+    const LRESULT result = DefWindowProc();
+    CreateChildren();
+    return result;
+}
+
+void COscilloscope::CreateChildren() {
+    ResetSettings(*this);
+    const RECT none = {0, 0, 0, 0};
+    m_topAxis.Create(m_hWnd, none, nullptr, kChildStyle);
+    m_topAxis.m_horizontal = true;
+    m_topAxis.RecalcScale();
+    m_topAxis.m_topRight = true;
+    InvalidateChild(m_topAxis);
+
+    m_bottomAxis.Create(m_hWnd, none, nullptr, kChildStyle);
+    m_bottomAxis.m_horizontal = true;
+    m_bottomAxis.RecalcScale();
+
+    for (int i = 0; i < kChannelCount; ++i) {
+        m_leftAxes[i].Create(m_hWnd, none, nullptr, kChildStyle);
+        m_leftAxes[i].m_horizontal = false;
+        m_leftAxes[i].RecalcScale();
+
+        m_rightAxes[i].Create(m_hWnd, none, nullptr, kChildStyle);
+        m_rightAxes[i].m_horizontal = false;
+        m_rightAxes[i].RecalcScale();
+        m_rightAxes[i].m_topRight = true;
+        InvalidateChild(m_rightAxes[i]);
+
+        // SS_NOTIFY: without it a static window lets the mouse fall through.
+        m_channels[i].Create(m_hWnd, none, nullptr, kChildStyle | SS_NOTIFY);
+        m_channels[i].m_host = this;
+        m_channelVisible[i] = false;
+    }
+    RecalcLayout();
+}
+
+void COscilloscope::RecalcLayout() {
+    RECT client = {};
+    GetClientRect(&client);
+    const COscilloscopeLayout layout =
+        ComputeLayout(client.right, client.bottom, m_channelVisible, m_topAxisVisible,
+                      m_bottomAxisVisible, m_leftAxesVisible, m_rightAxesVisible);
+    for (int i = 0; i < kChannelCount; ++i) {
+        MoveChild(m_channels[i], layout.m_channels[i]);
+        MoveChild(m_leftAxes[i], layout.m_leftAxes[i]);
+        MoveChild(m_rightAxes[i], layout.m_rightAxes[i]);
+    }
+    MoveChild(m_topAxis, layout.m_topAxis);
+    MoveChild(m_bottomAxis, layout.m_bottomAxis);
+}
+
+void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std::uint32_t count) {
+    // Unsigned 32-bit arithmetic, as the sample positions are.
+    const std::uint32_t firstIndex = tick - count;
+    const double first = firstIndex;
+    const double last = static_cast<std::uint32_t>(firstIndex + m_lastPoints - 1);
+    for (COscilloscopeChannel& channel : m_channels) {
+        channel.m_xMin = first;
+        channel.m_xMax = last;
+    }
+    const bool topChanged = m_topAxis.SetRange(first, last);
+    const bool bottomChanged = m_bottomAxis.SetRange(first, last);
+
+    bool leftChanged[kChannelCount], rightChanged[kChannelCount];
+    for (int i = 0; i < kChannelCount; ++i) {
+        COscilloscopeChannel& channel = m_channels[i];
+        channel.m_firstIndex = firstIndex;
+        channel.m_values = values ? values[i] : nullptr;
+        channel.m_count = count;
+        channel.m_points.reset();
+        channel.m_points.reset(new (std::nothrow) POINT[count]);  // left without one on failure
+        channel.AutoRange();
+        channel.UpdatePoints();
+        leftChanged[i] = m_leftAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
+        rightChanged[i] = m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
+    }
+    for (int i = 0; i < kChannelCount; ++i) {
+        InvalidateChild(m_channels[i]);
+        if (leftChanged[i]) InvalidateChild(m_leftAxes[i]);
+        if (rightChanged[i]) InvalidateChild(m_rightAxes[i]);
+    }
+    if (topChanged) InvalidateChild(m_topAxis);
+    if (bottomChanged) InvalidateChild(m_bottomAxis);
+}
+
+void COscilloscope::ZoomToRect(const POINT* corner1, const POINT* corner2) {
+    ZoomRange current[kChannelCount];
+    for (int i = 0; i < kChannelCount; ++i) current[i] = CurrentRanges(m_channels[i]);
+    if (!RecordZoom(current, m_undoStacks, m_redoStacks)) return;
+
+    ZoomRange zoomed[kChannelCount];
+    bool converted[kChannelCount];
+    int firstShown = -1;
+    for (int i = 0; i < kChannelCount; ++i) {
+        RECT client = {};
+        m_channels[i].GetClientRect(&client);
+        converted[i] = SelectionRanges(m_channels[i], client, *corner1, *corner2, zoomed[i]);
+        if (firstShown < 0 && m_channelVisible[i]) firstShown = i;
+    }
+    for (int i = 0; i < kChannelCount; ++i) {
+        COscilloscopeChannel& channel = m_channels[i];
+        ZoomRange next = zoomed[i];
+        // A channel without area (a hidden one) follows the first shown channel in X and keeps
+        // its Y range, so no range ever becomes infinite or NaN.
+        if (!converted[i] && firstShown >= 0 && converted[firstShown]) {
+            next.xMin = zoomed[firstShown].xMin;
+            next.xMax = zoomed[firstShown].xMax;
+        }
+        const int mode = channel.m_host ? channel.m_host->GetZoomMode() : m_zoomMode;
+        if (mode == zmRectangle || mode == zmHorizontal) {
+            channel.m_xMin = next.xMin;
+            channel.m_xMax = next.xMax;
+        }
+        if (mode == zmRectangle || mode == zmVertical) channel.SetYRange(next.yMin, next.yMax);
+    }
+    ShowRanges();
+}
+
+void COscilloscope::ZoomHistory(int step) {
+    ZoomRange current[kChannelCount];
+    for (int i = 0; i < kChannelCount; ++i) current[i] = CurrentRanges(m_channels[i]);
+    if (!WalkHistory(step, current, m_undoStacks, m_redoStacks)) return;
+    for (int i = 0; i < kChannelCount; ++i) ApplyRanges(m_channels[i], current[i]);
+    ShowRanges();
+}
+
+void COscilloscope::ShowRanges() {
+    for (int i = 0; i < kChannelCount; ++i) {
+        COscilloscopeChannel& channel = m_channels[i];
+        channel.UpdatePoints();
+        InvalidateChild(channel);
+        m_leftAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
+        InvalidateChild(m_leftAxes[i]);
+        m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
+        InvalidateChild(m_rightAxes[i]);
+    }
+    for (int i = 0; i < kChannelCount; ++i) {
+        if (!m_channelVisible[i]) continue;
+        m_topAxis.SetRange(m_channels[i].m_xMin, m_channels[i].m_xMax);
+        InvalidateChild(m_topAxis);
+        m_bottomAxis.SetRange(m_channels[i].m_xMin, m_channels[i].m_xMax);
+        InvalidateChild(m_bottomAxis);
+        break;
+    }
+}

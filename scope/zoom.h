@@ -1,0 +1,34 @@
+// The arithmetic of zoom and zoom history, without windows: the view ranges a selection gives a
+// channel, and the two history stacks of every channel, kept in step. The container applies the
+// results to its channels and axes.
+#pragma once
+
+#include <vector>
+
+#include "scope/channel_model.h"
+#include "scope/host.h"
+
+using ZoomStack = std::vector<ZoomRange>;
+
+// A channel's current view ranges as one history entry.
+ZoomRange CurrentRanges(const COscilloscopeChannelModel& channel);
+// Sets the X view range and, as SetYRange does, the data and Y view ranges.
+void ApplyRanges(COscilloscopeChannelModel& channel, const ZoomRange& ranges);
+
+// The ranges a selection between two corners (client pixels, either order, possibly outside)
+// gives a channel of that client rectangle, in its own scales: each pair widened, then padded by
+// a quarter of its 1-2-5 step. False when the channel has no area to convert from (a hidden
+// channel's scales are zero); the result then holds its current ranges.
+bool SelectionRanges(const COscilloscopeChannelModel& channel, const RECT& client,
+                     const POINT& corner1, const POINT& corner2, ZoomRange& ranges);
+
+// Records the current ranges of all channels before a zoom: pushed onto every undo stack, every
+// redo stack emptied. False, and nothing changed, when the storage cannot be had.
+bool RecordZoom(const ZoomRange (&current)[kChannelCount], ZoomStack (&undo)[kChannelCount],
+                ZoomStack (&redo)[kChannelCount]);
+
+// One step through the history: 0 Out, 1 In, 2 Top. On success current holds the ranges to
+// apply. False, and nothing changed, for an empty stack, any other step, or when the storage
+// cannot be had. Emptiness is judged on channel 0's stacks: all eight are kept in step.
+bool WalkHistory(int step, ZoomRange (&current)[kChannelCount], ZoomStack (&undo)[kChannelCount],
+                 ZoomStack (&redo)[kChannelCount]);
