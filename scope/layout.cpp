@@ -15,10 +15,12 @@ RECT Normalized(LONG left, LONG top, LONG right, LONG bottom) {
 
 }  // namespace
 
-COscilloscopeLayout ComputeLayout(int width, int height, const bool (&channelVisible)[kChannelCount],
-                                  bool topAxis, bool bottomAxis, bool leftAxes, bool rightAxes) {
+COscilloscopeLayout ComputeLayout(int width, int height,
+                                  const bool (&channelVisible)[kChannelCount], bool topAxis,
+                                  bool bottomAxis, bool leftAxes, bool rightAxes) {
     const int T = topAxis, B = bottomAxis, L = leftAxes, R = rightAxes;
-    const int shown = static_cast<int>(std::count(channelVisible, channelVisible + kChannelCount, true));
+    const int shown =
+        static_cast<int>(std::count(channelVisible, channelVisible + kChannelCount, true));
     // A client area lower than the X axes need gives strips of no height.
     const int strip = shown == 0 ? 0 : std::max(0, height - kXAxisHeight * (T + B)) / shown;
 
@@ -33,7 +35,8 @@ COscilloscopeLayout ComputeLayout(int width, int height, const bool (&channelVis
         }
         const int y = kXAxisHeight * T + k * strip;
         const int left = kYAxisWidth * L, right = width - kYAxisWidth * R;
-        layout.m_channels[i] = Normalized(left + kInset, y + kInset, right - kInset, y + strip - kInset);
+        layout.m_channels[i] =
+            Normalized(left + kInset, y + kInset, right - kInset, y + strip - kInset);
         layout.m_leftAxes[i] = L ? Normalized(0, y, kYAxisWidth, y + strip) : empty;
         layout.m_rightAxes[i] = R ? Normalized(width - kYAxisWidth, y, width, y + strip) : empty;
         ++k;
@@ -41,6 +44,7 @@ COscilloscopeLayout ComputeLayout(int width, int height, const bool (&channelVis
     const int left = kYAxisWidth * L, right = width - kYAxisWidth * R;
     const int bottom = kXAxisHeight * T + shown * strip;
     layout.m_topAxis = T && shown ? Normalized(left, 0, right, kXAxisHeight) : empty;
-    layout.m_bottomAxis = B && shown ? Normalized(left, bottom, right, bottom + kXAxisHeight) : empty;
+    layout.m_bottomAxis =
+        B && shown ? Normalized(left, bottom, right, bottom + kXAxisHeight) : empty;
     return layout;
 }

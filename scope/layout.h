@@ -15,5 +15,6 @@ struct COscilloscopeLayout {
 
 // The rectangles for a client area of width x height. No rectangle is ever inverted: where the
 // area is too small for the shown axes, the channels get empty rectangles.
-COscilloscopeLayout ComputeLayout(int width, int height, const bool (&channelVisible)[kChannelCount],
-                                  bool topAxis, bool bottomAxis, bool leftAxes, bool rightAxes);
+COscilloscopeLayout ComputeLayout(int width, int height,
+                                  const bool (&channelVisible)[kChannelCount], bool topAxis,
+                                  bool bottomAxis, bool leftAxes, bool rightAxes);

@@ -67,8 +67,8 @@ public:
     int GetPointStyle() const override { return m_pointStyle; }
 
     BEGIN_MSG_MAP(COscilloscope)
-        MESSAGE_HANDLER(WM_CREATE, OnCreate)
-        REFLECT_NOTIFICATIONS()
+    MESSAGE_HANDLER(WM_CREATE, OnCreate)
+    REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
 
 private:

@@ -12,7 +12,8 @@ namespace {
 // A pair from pixel values: widened, then padded by a quarter of its step. Pairs that come out
 // empty or not finite (views far below the spacing of doubles) are opened by a double or keep
 // the range they had.
-void Zoomed(double low, double high, double oldLow, double oldHigh, double& outLow, double& outHigh) {
+void Zoomed(double low, double high, double oldLow, double oldHigh, double& outLow,
+            double& outHigh) {
     WidenRange(low, high);
     const double pad = 0.25 * NiceStep(low, high);
     low -= pad;

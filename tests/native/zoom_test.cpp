@@ -56,7 +56,8 @@ TEST(Zoom, AChannelWithoutAreaIsNotConverted) {
 TEST(Zoom, TwoHundredLevelsDeepStayFiniteAndOpen) {
     for (double centre : {0.0, 1e6, 1e15, -3e15}) {
         SCOPED_TRACE(centre);
-        COscilloscopeChannelModel channel = Channel(centre - 50, centre + 50, centre - 1, centre + 1);
+        COscilloscopeChannelModel channel =
+            Channel(centre - 50, centre + 50, centre - 1, centre + 1);
         for (int level = 0; level < 200; ++level) {
             ZoomRange r;
             // The middle tenth of the strip, every time.

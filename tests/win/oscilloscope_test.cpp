@@ -1,0 +1,323 @@
+// The container on real windows: both ways of attaching, the children it creates, their layout,
+// feeding with SetData, and zoom with its history.
+#include "scope/oscilloscope.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "scope/layout.h"
+
+namespace {
+
+std::wstring ClassOf(HWND hWnd) {
+    wchar_t name[64] = {};
+    ::GetClassName(hWnd, name, 64);
+    return name;
+}
+
+// The child windows of a window in z-order: a new child goes below its siblings, so this is
+// the order of creation.
+std::vector<HWND> Children(HWND parent) {
+    std::vector<HWND> children;
+    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+// A child's rectangle in its parent's client coordinates.
+RECT PlaceOf(HWND child) {
+    RECT r;
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+bool Same(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+struct Scope : testing::Test {
+    void SetUp() override {
+        m_host = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 500, 400, nullptr,
+                                  nullptr, ::GetModuleHandle(nullptr), nullptr);
+        m_static = ::CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
+                                    m_host, nullptr, ::GetModuleHandle(nullptr), nullptr);
+        ASSERT_TRUE(m_static);
+    }
+    void TearDown() override { ::DestroyWindow(m_host); }
+
+    // Channels 0 to 3 shown and laid out, fed with 100 samples each.
+    void ShowAndFeed(COscilloscope& scope, std::uint32_t tick = 100) {
+        for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
+        scope.RecalcLayout();
+        for (int i = 0; i < 8; ++i) {
+            m_samples[i].resize(100);
+            for (int k = 0; k < 100; ++k) m_samples[i][k] = std::sin(k * 0.1 + i);
+            m_values[i] = m_samples[i].data();
+        }
+        scope.SetData(tick, m_values, 100);
+    }
+
+    HWND m_host = nullptr;
+    HWND m_static = nullptr;
+    std::vector<double> m_samples[8];
+    const double* m_values[8] = {};
+};
+
+void ExpectChildren(COscilloscope& scope) {
+    const std::vector<HWND> children = Children(scope);
+    ASSERT_EQ(children.size(), 26u);
+    std::vector<HWND> created = {scope.m_topAxis, scope.m_bottomAxis};
+    for (int i = 0; i < 8; ++i)
+        created.insert(created.end(),
+                       {scope.m_leftAxes[i], scope.m_rightAxes[i], scope.m_channels[i]});
+    EXPECT_EQ(children, created);
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    for (HWND child : children) {
+        const bool channel = ClassOf(child) == L"WTL_OscilloscopeChannel";
+        EXPECT_TRUE(channel || ClassOf(child) == L"WTL_OscilloscopeAxis");
+        EXPECT_EQ(static_cast<DWORD>(::GetWindowLongPtr(child, GWL_STYLE)),
+                  style | (channel ? SS_NOTIFY : 0));
+        EXPECT_EQ(::GetWindowLongPtr(child, GWL_EXSTYLE) & ~WS_EX_NOPARENTNOTIFY, 0);
+        EXPECT_EQ(::GetDlgCtrlID(child), 0);
+    }
+    EXPECT_TRUE(scope.m_topAxis.m_horizontal && scope.m_topAxis.m_topRight);
+    EXPECT_TRUE(scope.m_bottomAxis.m_horizontal && !scope.m_bottomAxis.m_topRight);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(!scope.m_leftAxes[i].m_horizontal && !scope.m_leftAxes[i].m_topRight);
+        EXPECT_TRUE(!scope.m_rightAxes[i].m_horizontal && scope.m_rightAxes[i].m_topRight);
+        EXPECT_EQ(scope.m_channels[i].m_host, static_cast<IOscilloscopeHost*>(&scope));
+        EXPECT_FALSE(scope.m_channelVisible[i]);
+    }
+}
+
+TEST_F(Scope, SubclassingAStaticBuildsTheControlWithDefaultSettings) {
+    COscilloscope scope;
+    scope.m_lastPoints = 7;  // written before attaching: reset
+    scope.m_gridVisible = false;
+    scope.m_zoomMode = zmVertical;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    EXPECT_EQ(scope.GetLastPoints(), 100);
+    EXPECT_TRUE(scope.IsGridVisible());
+    EXPECT_EQ(scope.GetZoomMode(), zmRectangle);
+    EXPECT_TRUE(scope.m_bottomAxisVisible && scope.m_leftAxesVisible);
+    ExpectChildren(scope);
+}
+
+TEST_F(Scope, CreatedAsAWindowBuildsTheSameControl) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.Create(m_host, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
+    EXPECT_EQ(ClassOf(scope), L"WTL_Oscilloscope");
+    ExpectChildren(scope);
+}
+
+TEST_F(Scope, FailedSubclassingCreatesNothingAndWritesNoSetting) {
+    COscilloscope scope;
+    scope.m_lastPoints = 7;
+    EXPECT_FALSE(scope.SubclassWindow(::GetDesktopWindow()));
+    EXPECT_EQ(scope.m_hWnd, nullptr);
+    EXPECT_EQ(scope.m_lastPoints, 7);
+    EXPECT_EQ(scope.m_channels[0].m_hWnd, nullptr);
+    EXPECT_EQ(scope.m_topAxis.m_hWnd, nullptr);
+}
+
+TEST_F(Scope, ChildrenLandOnTheLayoutsRectangles) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    struct Case {
+        bool shown[8];
+        bool top, right;
+    } const cases[] = {
+        {{true, true, true, true}, false, false},
+        {{true, true, true, true}, true, true},
+        {{false, true, false, false, false, false, true}, false, false},
+        {{}, true, true},
+    };
+    for (const Case& c : cases) {
+        std::copy(std::begin(c.shown), std::end(c.shown), scope.m_channelVisible);
+        scope.m_topAxisVisible = c.top;
+        scope.m_rightAxesVisible = c.right;
+        scope.RecalcLayout();
+        const COscilloscopeLayout want =
+            ComputeLayout(400, 300, c.shown, c.top, true, true, c.right);
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_PRED2(Same, PlaceOf(scope.m_channels[i]), want.m_channels[i]);
+            EXPECT_PRED2(Same, PlaceOf(scope.m_leftAxes[i]), want.m_leftAxes[i]);
+            EXPECT_PRED2(Same, PlaceOf(scope.m_rightAxes[i]), want.m_rightAxes[i]);
+        }
+        EXPECT_PRED2(Same, PlaceOf(scope.m_topAxis), want.m_topAxis);
+        EXPECT_PRED2(Same, PlaceOf(scope.m_bottomAxis), want.m_bottomAxis);
+    }
+    // Lower than the axes need: empty channels, no fault.
+    ::MoveWindow(m_static, 0, 0, 400, 30, FALSE);
+    scope.m_channelVisible[0] = true;
+    scope.RecalcLayout();
+    RECT client;
+    scope.m_channels[0].GetClientRect(&client);
+    EXPECT_EQ(client.bottom, 0);
+}
+
+TEST_F(Scope, SetDataGivesEveryChannelTheSameXView) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    const double samples[5] = {1, 2, 3, 4, 5};
+    const double* values[8] = {samples, samples};
+    struct Case {
+        std::uint32_t tick, count;
+        double xMin, xMax;
+    } const cases[] = {{5, 5, 0, 99}, {250, 5, 245, 344}, {300, 5, 295, 394}};
+    for (const Case& c : cases) {
+        scope.SetData(c.tick, values, c.count);
+        for (const COscilloscopeChannel& channel : scope.m_channels) {
+            EXPECT_EQ(channel.m_xMin, c.xMin);
+            EXPECT_EQ(channel.m_xMax, c.xMax);
+            EXPECT_EQ(channel.m_firstIndex, c.tick - c.count);
+            EXPECT_EQ(channel.m_count, c.count);
+        }
+        EXPECT_EQ(scope.m_bottomAxis.m_min, c.xMin);
+        EXPECT_EQ(scope.m_topAxis.m_max, c.xMax);
+    }
+    EXPECT_EQ(scope.m_channels[1].m_values, samples);
+    EXPECT_EQ(scope.m_channels[2].m_values, nullptr);
+    EXPECT_FALSE(scope.m_channels[2].HasPoints());  // a null buffer: no trace
+}
+
+TEST_F(Scope, SetDataAtTickTwoHundredFiftyWithAFullWindow) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope, 250);
+    EXPECT_EQ(scope.m_channels[0].m_xMin, 150);
+    EXPECT_EQ(scope.m_channels[0].m_xMax, 249);
+    // More samples than m_lastPoints: the view still starts at the oldest.
+    scope.m_lastPoints = 50;
+    scope.SetData(250, m_values, 100);
+    EXPECT_EQ(scope.m_channels[0].m_xMin, 150);
+    EXPECT_EQ(scope.m_channels[0].m_xMax, 199);
+    // Y axes follow their channel's view range.
+    EXPECT_EQ(scope.m_leftAxes[2].m_min, scope.m_channels[2].m_yMin);
+    EXPECT_EQ(scope.m_rightAxes[2].m_max, scope.m_channels[2].m_yMax);
+}
+
+TEST_F(Scope, ARepeatedSetDataInvalidatesTheChannelsButNotTheAxes) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    ::UpdateWindow(m_host);
+    ::RedrawWindow(m_host, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    scope.SetData(100, m_values, 100);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(::GetUpdateRect(scope.m_channels[i], nullptr, FALSE)) << i;
+        EXPECT_FALSE(::GetUpdateRect(scope.m_leftAxes[i], nullptr, FALSE)) << i;
+    }
+    EXPECT_FALSE(::GetUpdateRect(scope.m_bottomAxis, nullptr, FALSE));
+}
+
+ZoomRange RangesOf(const COscilloscopeChannel& channel) {
+    return CurrentRanges(channel);
+}
+
+bool Equal(const ZoomRange& a, const ZoomRange& b) {
+    return a.xMin == b.xMin && a.xMax == b.xMax && a.yMin == b.yMin && a.yMax == b.yMax;
+}
+
+bool Finite(const ZoomRange& r) {
+    return std::isfinite(r.xMin) && std::isfinite(r.xMax) && std::isfinite(r.yMin) &&
+           std::isfinite(r.yMax) && r.xMin < r.xMax && r.yMin < r.yMax;
+}
+
+TEST_F(Scope, ZoomOutAndInRestoreExactly) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    ZoomRange before[8];
+    for (int i = 0; i < 8; ++i) before[i] = RangesOf(scope.m_channels[i]);
+    const POINT a = {40, 10}, b = {150, 40};
+    scope.ZoomToRect(&a, &b);
+    ZoomRange zoomed[8];
+    for (int i = 0; i < 8; ++i) {
+        zoomed[i] = RangesOf(scope.m_channels[i]);
+        EXPECT_TRUE(Finite(zoomed[i])) << i;  // hidden channels too
+        EXPECT_EQ(scope.m_undoStacks[i].size(), 1u);
+    }
+    EXPECT_FALSE(Equal(zoomed[0], before[0]));
+    EXPECT_EQ(scope.m_bottomAxis.m_min, zoomed[0].xMin);  // X axes follow channel 0
+    EXPECT_EQ(scope.m_leftAxes[1].m_max, zoomed[1].yMax);
+
+    scope.ZoomHistory(0);
+    for (int i = 0; i < 8; ++i) EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), before[i]) << i;
+    EXPECT_EQ(scope.m_channels[0].m_dataMin, before[0].yMin);  // data range set from the entry
+    scope.ZoomHistory(1);
+    for (int i = 0; i < 8; ++i) EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), zoomed[i]) << i;
+    scope.ZoomHistory(7);  // no such step: nothing
+    for (int i = 0; i < 8; ++i) EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), zoomed[i]) << i;
+}
+
+TEST_F(Scope, ZoomModesChangeTheirRangesAndAlwaysRecordAll) {
+    struct Case {
+        int mode;
+        bool x, y;
+    } const cases[] = {{zmHorizontal, true, false}, {zmVertical, false, true}, {7, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        COscilloscope scope;
+        ASSERT_TRUE(scope.SubclassWindow(m_static));
+        ShowAndFeed(scope);
+        scope.m_zoomMode = c.mode;
+        const ZoomRange before = RangesOf(scope.m_channels[1]);
+        const POINT a = {40, 10}, b = {150, 40};
+        scope.ZoomToRect(&a, &b);
+        const ZoomRange after = RangesOf(scope.m_channels[1]);
+        EXPECT_EQ(after.xMin != before.xMin, c.x);
+        EXPECT_EQ(after.yMin != before.yMin, c.y);
+        ASSERT_EQ(scope.m_undoStacks[1].size(), 1u);
+        EXPECT_PRED2(Equal, scope.m_undoStacks[1][0], before);  // all four ranges recorded
+        scope.ZoomHistory(0);
+        EXPECT_PRED2(Equal, RangesOf(scope.m_channels[1]), before);
+        ::DestroyWindow(m_static);
+        m_static = ::CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
+                                    m_host, nullptr, ::GetModuleHandle(nullptr), nullptr);
+    }
+}
+
+TEST_F(Scope, XAxesFollowTheFirstShownChannel) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    for (int i = 0; i < 8; ++i) scope.m_channelVisible[i] = i == 2 || i == 3;
+    scope.RecalcLayout();
+    const POINT a = {10, 5}, b = {100, 30};
+    scope.ZoomToRect(&a, &b);
+    EXPECT_EQ(scope.m_topAxis.m_min, scope.m_channels[2].m_xMin);
+    EXPECT_EQ(scope.m_bottomAxis.m_max, scope.m_channels[2].m_xMax);
+
+    // With no channel shown the X axes stay as they were; the ranges still change.
+    for (bool& shown : scope.m_channelVisible) shown = false;
+    scope.RecalcLayout();
+    const double axisMin = scope.m_bottomAxis.m_min;
+    scope.ZoomHistory(0);
+    EXPECT_EQ(scope.m_bottomAxis.m_min, axisMin);
+    for (const COscilloscopeChannel& channel : scope.m_channels)
+        EXPECT_TRUE(Finite(RangesOf(channel)));
+}
+
+TEST_F(Scope, ADragInAChannelZoomsTheControl) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    const ZoomRange before = RangesOf(scope.m_channels[0]);
+    COscilloscopeChannel& channel = scope.m_channels[1];
+    channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 40));
+    channel.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 40));
+    EXPECT_EQ(scope.m_undoStacks[0].size(), 1u);
+    EXPECT_FALSE(Equal(RangesOf(scope.m_channels[0]), before));
+    // A right click steps back out.
+    channel.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+    EXPECT_PRED2(Equal, RangesOf(scope.m_channels[0]), before);
+}
+
+}  // namespace
