@@ -1,0 +1,72 @@
+// A Windows-side helper for driving the sample program from outside:
+//   scopetool run PROGRAM    runs it, waits (at most 5 minutes) and prints "exit code N": the
+//                            real code, which Wine would cut to its low byte
+//   scopetool rect ID        prints "x y width height" of the main dialog's control ID in screen
+//                            coordinates (0: the dialog's client area)
+//   scopetool enabled ID     prints 1 or 0
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+const wchar_t kCaption[] = L"Sample of Oscilloscope usage";
+
+int Run(const wchar_t* program) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    wchar_t commandLine[MAX_PATH + 2];
+    std::swprintf(commandLine, MAX_PATH + 2, L"\"%ls\"", program);
+    if (!::CreateProcessW(program, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process)) {
+        std::printf("cannot start the program: error %lu\n", ::GetLastError());
+        return 2;
+    }
+    const DWORD waited = ::WaitForSingleObject(process.hProcess, 5 * 60 * 1000);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    if (waited != WAIT_OBJECT_0) {
+        ::TerminateProcess(process.hProcess, 3);
+        std::printf("the program did not end\n");
+        return 3;
+    }
+    std::printf("exit code %lu\n", code);
+    std::fflush(stdout);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return 0;
+}
+
+HWND Control(int id) {
+    const HWND dialog = ::FindWindowW(nullptr, kCaption);
+    return dialog && id ? ::GetDlgItem(dialog, id) : dialog;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 3 && !std::wcscmp(argv[1], L"run")) return Run(argv[2]);
+    if (argc == 3) {
+        const int id = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+        const HWND control = Control(id);
+        if (!control) return 1;
+        if (!std::wcscmp(argv[1], L"enabled")) {
+            std::printf("%d\n", ::IsWindowEnabled(control) ? 1 : 0);
+            return 0;
+        }
+        RECT r;
+        if (id) {
+            ::GetWindowRect(control, &r);
+        } else {
+            ::GetClientRect(control, &r);
+            ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        }
+        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return 0;
+    }
+    std::printf("usage: scopetool run PROGRAM | rect ID | enabled ID\n");
+    return 2;
+}
