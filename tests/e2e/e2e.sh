@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program under Wine, driven from outside with X input: Run draws the four traces in
+# their colours, Stop, a drag zooms and enables Out and Top, Out enables In, Exit ends the
+# process with exit code 1024.  e2e.sh SESSION_DIR PROGRAM SCOPETOOL WORKDIR
+set -euo pipefail
+session=$1 exe=$2 tool=$3 work=$4
+# shellcheck disable=SC1091
+source "$session/env"
+mkdir -p "$work"
+wine() { timeout 60 "$WINELOADER_FOR_TESTS" "$@" 2>/dev/null | tr -d '\r'; }
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Polls a condition for up to ten seconds.
+until_true() {
+    for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+enabled() { [ "$(wine "$tool" enabled "$1")" = "$2" ]; }
+click() {
+    local cx cy cw ch
+    read -r cx cy cw ch < <(wine "$tool" rect "$1")
+    xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
+}
+
+"$WINELOADER_FOR_TESTS" "$tool" run "$exe" >"$work/run.log" 2>&1 &
+launcher=$!
+trap 'kill $launcher 2>/dev/null || true' EXIT
+timeout 60 xdotool search --sync --name "Sample of Oscilloscope usage" >/dev/null || fail "no window"
+until_true enabled 1022 1 || fail "Run is not enabled"
+until_true enabled 1023 0 || fail "Stop is enabled before Run"
+
+click 1022
+until_true enabled 1023 1 || fail "Stop did not become enabled"
+enabled 1024 0 || fail "Exit is enabled while running"
+sleep 1.5
+read -r x y w h < <(wine "$tool" rect 1000)
+/usr/bin/import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/running.png"
+# The line colours of channels 0 to 3 (0x80FF80, 0x8080FF, 0xFF8080, 0x80FFFF as RGB).
+colours=$(/usr/bin/convert "$work/running.png" -depth 8 txt:- | awk '{print $3}' | sort | uniq -c)
+for colour in '#80FF80' '#FF8080' '#8080FF' '#FFFF80'; do
+    count=$(awk -v c="$colour" '$2 == c {print $1}' <<<"$colours")
+    [ "${count:-0}" -gt 20 ] || fail "trace colour $colour has ${count:-0} pixels"
+done
+
+click 1023
+until_true enabled 1022 1 || fail "Run did not come back after Stop"
+enabled 1015 0 || fail "Out is enabled before any zoom"
+# A drag inside the first channel strip, a step at a time as a hand would make it.
+for step in "mousemove $((x + 100)) $((y + 20))" "mousedown 1" "mousemove $((x + 160)) $((y + 50))" \
+    "mousemove $((x + 220)) $((y + 70))" "mouseup 1"; do
+    # shellcheck disable=SC2086
+    xdotool $step
+    sleep 0.2
+done
+until_true enabled 1015 1 || fail "Out did not become enabled after a drag"
+enabled 1016 1 || fail "Top is not enabled after a drag"
+enabled 1014 0 || fail "In is enabled before Out"
+/usr/bin/import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/zoomed.png"
+click 1015
+until_true enabled 1014 1 || fail "In did not become enabled after Out"
+
+click 1024
+timeout 30 tail --pid="$launcher" -f /dev/null || fail "the program did not end"
+grep -q '^exit code 1024' <(tr -d '\r' <"$work/run.log") || fail "$(cat "$work/run.log")"
+echo "passed: Run, traces, Stop, zoom, Out, In, Exit with 1024"
