@@ -49,7 +49,8 @@ LRESULT CMainDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
         m_scope.RecalcLayout();
     }
     for (int i = 0; i < 4; ++i) {
-        ::CheckDlgButton(m_hWnd, IDC_SHOW_CHANNEL1 + i, m_scope.m_channelVisible[i] ? BST_CHECKED : 0);
+        ::CheckDlgButton(m_hWnd, IDC_SHOW_CHANNEL1 + i,
+                         m_scope.m_channelVisible[i] ? BST_CHECKED : 0);
         m_scope.m_channels[i].m_lineColor = kChannelColors[i];
         if (m_scope.m_channels[i].m_hWnd) m_scope.m_channels[i].Invalidate(FALSE);
     }
@@ -96,10 +97,18 @@ LRESULT CMainDialog::OnVScroll(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
 LRESULT CMainDialog::OnAxisOrGrid(WORD, WORD id, HWND, BOOL&) {
     // The buttons toggle themselves; the flags are inverted without reading them.
     switch (id) {
-        case IDC_TOP_X: m_scope.m_topAxisVisible = !m_scope.m_topAxisVisible; break;
-        case IDC_BOTTOM_X: m_scope.m_bottomAxisVisible = !m_scope.m_bottomAxisVisible; break;
-        case IDC_LEFT_Y: m_scope.m_leftAxesVisible = !m_scope.m_leftAxesVisible; break;
-        case IDC_RIGHT_Y: m_scope.m_rightAxesVisible = !m_scope.m_rightAxesVisible; break;
+        case IDC_TOP_X:
+            m_scope.m_topAxisVisible = !m_scope.m_topAxisVisible;
+            break;
+        case IDC_BOTTOM_X:
+            m_scope.m_bottomAxisVisible = !m_scope.m_bottomAxisVisible;
+            break;
+        case IDC_LEFT_Y:
+            m_scope.m_leftAxesVisible = !m_scope.m_leftAxesVisible;
+            break;
+        case IDC_RIGHT_Y:
+            m_scope.m_rightAxesVisible = !m_scope.m_rightAxesVisible;
+            break;
         default:  // the grid: no change of layout, a repaint
             m_scope.m_gridVisible = !m_scope.IsGridVisible();
             RedrawScope();
@@ -128,7 +137,8 @@ LRESULT CMainDialog::OnZoomHistoryButton(WORD, WORD id, HWND, BOOL&) {
 
 LRESULT CMainDialog::OnShowChannel(WORD, WORD, HWND, BOOL&) {
     for (int i = 0; i < 4; ++i) {
-        m_scope.m_channelVisible[i] = ::IsDlgButtonChecked(m_hWnd, IDC_SHOW_CHANNEL1 + i) == BST_CHECKED;
+        m_scope.m_channelVisible[i] =
+            ::IsDlgButtonChecked(m_hWnd, IDC_SHOW_CHANNEL1 + i) == BST_CHECKED;
         m_scope.RecalcLayout();
     }
     return 0;
@@ -190,6 +200,5 @@ void CMainDialog::SetNumber(int id, int value) {
 
 void CMainDialog::RedrawScope() {
     // The control's window together with its children, without erasing.
-    if (m_scope.m_hWnd)
-        ::RedrawWindow(m_scope, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    if (m_scope.m_hWnd) ::RedrawWindow(m_scope, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }

@@ -17,11 +17,16 @@ constexpr int kGeneratorChannels = 8;
 inline double Waveform(unsigned channel, std::uint32_t t) {
     const double x = t;  // the factors are pi to ten digits over 16 and over 8
     switch (channel) {
-        case 0: return std::sin(x * 0.196349540875);
-        case 1: return std::cos(x * 0.39269908175);
-        case 2: return std::exp(std::sin(x * 0.196349540875));
-        case 3: return std::log(std::fabs(std::cos(x * 0.39269908175)));
-        default: return 0.0;
+        case 0:
+            return std::sin(x * 0.196349540875);
+        case 1:
+            return std::cos(x * 0.39269908175);
+        case 2:
+            return std::exp(std::sin(x * 0.196349540875));
+        case 3:
+            return std::log(std::fabs(std::cos(x * 0.39269908175)));
+        default:
+            return 0.0;
     }
 }
 
@@ -29,9 +34,9 @@ template <class TScope>
 class CSignalGenerator {
 public:
     bool m_running = false;
-    std::uint32_t m_tick = 0;                          // ticks produced since the last Run
-    double* m_samples[kGeneratorChannels] = {};        // owned; null or kSampleCapacity doubles
-    std::uint32_t m_fill = 0;                          // valid samples at the front of each
+    std::uint32_t m_tick = 0;                    // ticks produced since the last Run
+    double* m_samples[kGeneratorChannels] = {};  // owned; null or kSampleCapacity doubles
+    std::uint32_t m_fill = 0;                    // valid samples at the front of each
 
     CSignalGenerator() = default;
     CSignalGenerator(const CSignalGenerator&) = delete;
@@ -51,8 +56,8 @@ public:
             // The control still reads the old buffers until the first SetData: keep them so long.
             delete[] m_retired[i];
             m_retired[i] = m_samples[i];
-            m_samples[i] = scope.m_channelVisible[i] ? new (std::nothrow) double[kSampleCapacity]
-                                                     : nullptr;
+            m_samples[i] =
+                scope.m_channelVisible[i] ? new (std::nothrow) double[kSampleCapacity] : nullptr;
         }
         for (int i = 0; i < kGeneratorChannels; ++i) {
             scope.m_redoStacks[i].clear();  // their storage stays

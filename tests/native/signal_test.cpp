@@ -125,7 +125,8 @@ TEST_F(Generator, RunRestartsClearsTheHistoryAndKeepsOldBuffersUntilTheFirstFeed
     m_generator.OnRun(m_scope);
     EXPECT_EQ(m_generator.m_tick, 0u);
     EXPECT_EQ(m_generator.m_fill, 0u);
-    for (int i = 0; i < 8; ++i) EXPECT_TRUE(m_scope.m_undoStacks[i].empty() && m_scope.m_redoStacks[i].empty());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(m_scope.m_undoStacks[i].empty() && m_scope.m_redoStacks[i].empty());
     EXPECT_EQ(m_scope.m_undoStacks[0].capacity(), capacity);
     EXPECT_FALSE(m_scope.m_zoomEnabled);
     // The control still points at the old buffer: it must stay readable until the next feed.
@@ -153,12 +154,26 @@ TEST(LastPoints, StrtoulRulesClampedToTenThroughAThousand) {
         const char* text;
         std::uint32_t want;
     } const cases[] = {
-        {"", 10},     {"5", 10},          {"10", 10},         {"250", 250},      {"1000", 1000},
-        {"1001", 1000}, {"250abc", 250},  {"   42", 42},      {"\t+77", 77},     {"+", 10},
-        {"-5", 1000}, {"-0", 10},         {"abc", 10},        {"99999999999999999999", 1000},
-        {"4294967296", 1000}, {"00120", 120}, {nullptr, 10},
+        {"", 10},
+        {"5", 10},
+        {"10", 10},
+        {"250", 250},
+        {"1000", 1000},
+        {"1001", 1000},
+        {"250abc", 250},
+        {"   42", 42},
+        {"\t+77", 77},
+        {"+", 10},
+        {"-5", 1000},
+        {"-0", 10},
+        {"abc", 10},
+        {"99999999999999999999", 1000},
+        {"4294967296", 1000},
+        {"00120", 120},
+        {nullptr, 10},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseLastPoints(c.text), c.want) << (c.text ? c.text : "null");
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseLastPoints(c.text), c.want) << (c.text ? c.text : "null");
 }
 
 }  // namespace
