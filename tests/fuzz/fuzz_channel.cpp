@@ -1,0 +1,68 @@
+// AutoRange and UpdatePoints with arbitrary samples, settings, ranges and rectangles: every
+// point is ValueToPixel of its sample, and a feed with a finite sample leaves finite, open
+// ranges.
+#include <cmath>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "scope/channel_model.h"
+#include "scope/scale.h"
+
+namespace {
+
+struct CHost : IOscilloscopeHost {
+    bool reset = false, margin = true;
+    double divisor = 1.0;
+    bool IsGridVisible() const override { return true; }
+    bool IsRangeReset() const override { return reset; }
+    bool IsMarginEnabled() const override { return margin; }
+    double GetMarginDivisor() const override { return divisor; }
+    bool IsZoomEnabled() const override { return true; }
+    void ZoomHistory(int) override {}
+    void ZoomToRect(const POINT*, const POINT*) override {}
+    int GetZoomMode() const override { return 0; }
+    int GetPointStyle() const override { return 0; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CFuzzInput in(data, size);
+    CHost host;
+    host.reset = in.Bool();
+    host.margin = in.Bool();
+    host.divisor = in.Next<double>();
+    COscilloscopeChannelModel ch;
+    ch.m_host = &host;
+    ch.m_xMin = in.Next<double>();
+    ch.m_xMax = in.Next<double>();
+    const bool keepDefaults = in.Bool();
+    if (!keepDefaults) ch.SetYRange(in.Next<double>(), in.Next<double>());
+    ch.m_firstIndex = in.Next<std::uint32_t>();
+    RECT client = {in.Next<LONG>(), in.Next<LONG>(), in.Next<LONG>(), in.Next<LONG>()};
+    std::vector<double> samples;
+    while (in.Remaining() >= sizeof(double) && samples.size() < 300)
+        samples.push_back(in.Next<double>());
+
+    const bool priorFinite = std::isfinite(ch.m_dataMin) && std::isfinite(ch.m_dataMax) &&
+                             ch.m_dataMin <= ch.m_dataMax;
+    ch.m_values = samples.data();
+    ch.m_count = static_cast<std::uint32_t>(samples.size());
+    ch.m_points.reset(new POINT[samples.size() + 1]);
+    ch.AutoRange();
+    bool anyFinite = false;
+    for (double s : samples) anyFinite = anyFinite || std::isfinite(s);
+    if (anyFinite && (priorFinite || host.reset)) {
+        FUZZ_CHECK(std::isfinite(ch.m_yMin) && std::isfinite(ch.m_yMax));
+        FUZZ_CHECK(ch.m_yMin < ch.m_yMax);
+    }
+    ch.UpdatePoints(client);
+    if (!ch.HasPoints()) return 0;
+    for (std::uint32_t i = 0; i < ch.m_count; ++i) {
+        const double x = static_cast<double>(static_cast<std::uint32_t>(ch.m_firstIndex + i));
+        FUZZ_CHECK(ch.m_points[i].x == ValueToPixel(x, ch.m_xMin, ch.m_xScale, true, client.left));
+        FUZZ_CHECK(ch.m_points[i].y ==
+                   ValueToPixel(samples[i], ch.m_yMin, ch.m_yScale, false, client.bottom));
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+// The scale rules over arbitrary doubles: defined results, walks that end after a few values.
+#include <cmath>
+
+#include "fuzz_input.h"
+#include "scope/scale.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CFuzzInput in(data, size);
+    double a = in.Next<double>(), b = in.Next<double>();
+    const double v = in.Next<double>(), scale = in.Next<double>();
+    const int origin = in.Next<int>(), d = in.Next<int>();
+
+    bool isFive = false;
+    const double step = NiceStep(a, b, isFive);
+    FUZZ_CHECK(step == NiceStep(b, a) || std::isnan(step));
+    FUZZ_CHECK(std::isnan(step) || step > 0);
+    const int minor = MinorTickCount(d, isFive);
+    FUZZ_CHECK(minor == 0 || minor == 1 || minor == 3 || minor == 4);
+
+    const int x = ValueToPixel(v, a, scale, true, origin);
+    const int y = ValueToPixel(v, a, scale, false, origin);
+    (void)x;
+    (void)y;
+
+    const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+    int visits = 0;
+    ForEachTick(lo, hi, NiceStep(lo, hi), [&](double) { ++visits; });
+    // About a dozen values; up to twenty where the step is near the spacing of doubles and each
+    // addition rounds to one unit in the last place.
+    FUZZ_CHECK(visits <= 32);
+
+    WidenRange(a, b);
+    OpenEmptyRange(a, b);
+    return 0;
+}
