@@ -1,0 +1,44 @@
+// Painting and layout leave no GDI object behind, counted by the drawing helpers and shown by
+// drawing correctly after more paints than Wine's handle table (65,536 entries) could hold if a
+// single object leaked per paint.
+#include <gtest/gtest.h>
+
+#include "../native/fake_host.h"
+#include "dib.h"
+#include "scope/gdi.h"
+#include "scope/oscilloscope.h"
+
+namespace {
+
+TEST(Leaks, ManyPaintsAndLayoutsLeaveNoObjectBehind) {
+    const HWND parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr,
+                                         nullptr, ::GetModuleHandle(nullptr), nullptr);
+    COscilloscope scope;
+    ASSERT_TRUE(scope.Create(parent, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
+    for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
+    scope.m_pointStyle = psCircle;
+    scope.RecalcLayout();
+    double samples[100];
+    for (int k = 0; k < 100; ++k) samples[k] = k % 10;
+    const double* values[8] = {samples, samples, samples, samples};
+    scope.SetData(100, values, 100);
+
+    COscilloscopeChannel& channel = scope.m_channels[0];
+    RECT client;
+    channel.GetClientRect(&client);
+    CDib dib(client.right, client.bottom);
+    const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
+    for (int i = 0; i < 100000; ++i) channel.DrawContent(dib.dc(), client);
+    for (int i = 0; i < 10000; ++i) scope.m_leftAxes[0].DoPaint(dib.dc());
+    for (int i = 0; i < 1000; ++i) scope.RecalcLayout();
+    EXPECT_EQ(CGdiCount::s_created - created, 100000 * 4 + 10000);
+    EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
+
+    // Still drawing: the last point's circle has its outline in the line colour.
+    channel.DrawContent(dib.dc(), client);
+    const POINT last = channel.m_points[channel.m_count - 1];
+    EXPECT_EQ(dib.Pixel(last.x - 3, last.y), channel.m_lineColor);
+    ::DestroyWindow(parent);
+}
+
+}  // namespace
