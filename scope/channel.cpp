@@ -145,10 +145,12 @@ void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client) {
     if (!HasPoints()) return;
     for (std::uint32_t i = 0; i < m_count; ++i) {
         const POINT p = m_points[i];
-        // A marker wholly outside the client area would draw nothing.
+        // A marker wholly outside the client area would draw nothing, and one at the point just
+        // drawn would draw the same pixels again (nothing else was drawn in between).
         if (p.x < client.left - kMarkerReach || p.x > client.right + kMarkerReach ||
             p.y < client.top - kMarkerReach || p.y > client.bottom + kMarkerReach)
             continue;
+        if (i > 0 && p.x == m_points[i - 1].x && p.y == m_points[i - 1].y) continue;
         DrawMarker(dc, style, p.x, p.y);
     }
 }

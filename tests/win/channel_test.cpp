@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -218,6 +220,35 @@ TEST_F(Channel, MarkersReachingInFromOutsideAreStillDrawn) {
         channel.m_points[0] = {c.x, c.y};
         CDib dib(21, 21);
         EXPECT_EQ(Paint(channel, dib)[c.seenY][c.seenX], 'L');
+    }
+}
+
+// However many points share a pixel, the picture is that of drawing every marker in turn.
+TEST_F(Channel, MarkersAtRepeatedPointsDrawTheSamePicture) {
+    for (int style = psUTriangle; style <= psXCross; ++style) {
+        SCOPED_TRACE(style);
+        COscilloscopeChannel channel;
+        Make(channel, 60, 40);
+        m_host.m_pointStyle = style;
+        channel.m_xMin = 0;
+        channel.m_xMax = 200;  // about three samples a column
+        channel.SetYRange(-1, 1);
+        std::vector<double> samples(200);
+        for (int i = 0; i < 200; ++i) samples[i] = std::sin(i * 0.05) * (i % 7 == 0 ? 0.5 : 1);
+        Feed(channel, samples);
+        CDib all(60, 40), oneByOne(60, 40);
+        const RECT client = {0, 0, 60, 40};
+        channel.DrawContent(all.dc(), client);
+        channel.DrawContent(oneByOne.dc(), client);  // background and trace, then the markers:
+        std::unique_ptr<POINT[]> points = std::move(channel.m_points);
+        const std::uint32_t count = channel.m_count;
+        channel.m_count = 1;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            channel.m_points.reset(new POINT[1]{points[i]});
+            channel.DrawMarkers(oneByOne.dc(), client);
+        }
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) ASSERT_EQ(all.Pixel(x, y), oneByOne.Pixel(x, y)) << x << "," << y;
     }
 }
 
