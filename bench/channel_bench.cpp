@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,35 @@ void ChannelsPerTick(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kChannels * kSamples * sizeof(double));
 }
 
+// What SetData does for each channel besides the axes: the X view, the buffer, a new points
+// array, AutoRange and UpdatePoints.
+void SetDataPerChannel(benchmark::State& state) {
+    CBenchHost host;
+    const auto buffers = Waveforms();
+    std::vector<COscilloscopeChannelModel> channels(kChannels);
+    for (COscilloscopeChannelModel& ch : channels) ch.m_host = &host;
+    const RECT client{0, 0, 342, 60};
+    std::uint32_t tick = 5000 + kSamples;
+    for (auto _ : state) {
+        const std::uint32_t first = tick - kSamples;
+        for (int c = 0; c < kChannels; ++c) {
+            COscilloscopeChannelModel& ch = channels[c];
+            ch.m_xMin = first;
+            ch.m_xMax = first + kSamples - 1;  // m_lastPoints 1000
+            ch.m_firstIndex = first;
+            ch.m_values = buffers[c].data();
+            ch.m_count = kSamples;
+            ch.m_points.reset();
+            ch.m_points.reset(new (std::nothrow) POINT[kSamples]);
+            ch.AutoRange();
+            ch.UpdatePoints(client);
+        }
+        ++tick;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kChannels * kSamples * sizeof(double));
+}
+
 void MemcpySameBytes(benchmark::State& state) {
     const auto buffers = Waveforms();
     std::vector<std::vector<double>> copies(kChannels, std::vector<double>(kSamples));
@@ -88,6 +118,7 @@ void MemcpySameBytes(benchmark::State& state) {
 }
 
 BENCHMARK(ChannelsPerTick)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(SetDataPerChannel)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(MemcpySameBytes)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The console output, plus each benchmark's median real time for the ratio.
@@ -109,11 +140,13 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto work = reporter.m_medians.find("ChannelsPerTick");
     const auto copy = reporter.m_medians.find("MemcpySameBytes");
-    if (work != reporter.m_medians.end() && copy != reporter.m_medians.end() && copy->second > 0)
-        std::printf("per-tick channel work / memcpy of the same bytes: %.2f (goal <= 2.5)\n",
-                    work->second / copy->second);
+    for (const char* name : {"ChannelsPerTick", "SetDataPerChannel"}) {
+        const auto work = reporter.m_medians.find(name);
+        if (work != reporter.m_medians.end() && copy != reporter.m_medians.end() && copy->second > 0)
+            std::printf("%s / memcpy of the same bytes: %.2f (goal <= 2.5)\n", name,
+                        work->second / copy->second);
+    }
     benchmark::Shutdown();
     return 0;
 }
