@@ -4,6 +4,8 @@
 //   scopetool rect ID        prints "x y width height" of the main dialog's control ID in screen
 //                            coordinates (0: the dialog's client area)
 //   scopetool enabled ID     prints 1 or 0
+//   scopetool text ID TEXT   sets the text of control ID (an edit box notifies the dialog)
+//   scopetool select ID N    selects item N of combo box ID and notifies the dialog
 #include <windows.h>
 
 #include <cstdio>
@@ -49,6 +51,21 @@ HWND Control(int id) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && !std::wcscmp(argv[1], L"run")) return Run(argv[2]);
+    if (argc == 4) {
+        const int id = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+        const HWND control = Control(id);
+        if (!control) return 1;
+        if (!std::wcscmp(argv[1], L"text")) {
+            ::SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
+            return 0;
+        }
+        if (!std::wcscmp(argv[1], L"select")) {
+            ::SendMessageW(control, CB_SETCURSEL, std::wcstol(argv[3], nullptr, 10), 0);
+            ::SendMessageW(::GetParent(control), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(control));
+            return 0;
+        }
+    }
     if (argc == 3) {
         const int id = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
         const HWND control = Control(id);

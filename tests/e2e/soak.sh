@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The real program kept busy for a while with scripted input: Run and Stop, the axis and grid
+# toggles, point styles, "Last points" changes, drags and history steps. It must stay alive and
+# answer, its memory must stay flat, and Exit must still end it with 1024.
+#   soak.sh SESSION_DIR PROGRAM SCOPETOOL WORKDIR SECONDS
+set -euo pipefail
+session=$1 exe=$2 tool=$3 work=$4 seconds=$5
+# shellcheck disable=SC1091
+source "$session/env"
+mkdir -p "$work"
+wine() { timeout 60 "$WINELOADER_FOR_TESTS" "$@" 2>/dev/null | tr -d '\r'; }
+fail() { echo "FAIL: $*"; exit 1; }
+click() {
+    local cx cy cw ch
+    read -r cx cy cw ch < <(wine "$tool" rect "$1")
+    xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
+}
+drag() {  # inside the first channel strip
+    local step
+    for step in "mousemove $((sx + $1)) $((sy + 20))" "mousedown 1" "mousemove $((sx + $2)) $((sy + 60))" "mouseup 1"; do
+        # shellcheck disable=SC2086
+        xdotool $step
+        sleep 0.05
+    done
+}
+rss() { awk '/^VmRSS/ {print $2}' "/proc/$program/status"; }
+
+"$WINELOADER_FOR_TESTS" "$tool" run "$exe" >"$work/soak.log" 2>&1 &
+launcher=$!
+trap 'kill $launcher 2>/dev/null || true' EXIT
+timeout 60 xdotool search --sync --name "Sample of Oscilloscope usage" >/dev/null || fail "no window"
+program=""
+for pid in $(pgrep -f oscilloscope.exe); do
+    grep -q scopetool "/proc/$pid/cmdline" || program=$pid
+done
+[ -n "$program" ] || fail "cannot find the program's process"
+read -r sx sy _ _ < <(wine "$tool" rect 1000)
+
+end=$((SECONDS + seconds))
+cycle=0 first=0
+while ((SECONDS < end)); do
+    click 1022  # Run
+    sleep 0.3
+    click $((1006 + cycle % 5))  # an axis or the grid
+    wine "$tool" select 1021 $((cycle % 7))
+    wine "$tool" text 1025 $((10 + (cycle * 37) % 1000)) >/dev/null
+    sleep 0.3
+    click 1023  # Stop
+    sleep 0.1
+    drag 40 140
+    drag 60 90
+    click 1015  # Out
+    click 1014  # In
+    click 1016  # Top
+    kill -0 "$program" 2>/dev/null || fail "the program died in cycle $cycle"
+    [ "$(wine "$tool" enabled 1022)" = 1 ] || fail "the dialog does not answer in cycle $cycle"
+    ((cycle == 2)) && first=$(rss)
+    cycle=$((cycle + 1))
+done
+last=$(rss)
+echo "cycles: $cycle, resident memory after cycle 2: ${first} kB, at the end: ${last} kB"
+((first > 0)) || fail "too short to measure memory"
+((last <= first + first / 10 + 2048)) || fail "memory grew from ${first} kB to ${last} kB"
+
+click 1024  # Exit
+timeout 30 tail --pid="$launcher" -f /dev/null || fail "the program did not end"
+grep -q '^exit code 1024' <(tr -d '\r' <"$work/soak.log") || fail "$(cat "$work/soak.log")"
+echo "passed: $cycle cycles, memory flat, exit code 1024"
