@@ -4,11 +4,8 @@
 # process with exit code 1024.  e2e.sh SESSION_DIR PROGRAM SCOPETOOL WORKDIR
 set -euo pipefail
 session=$1 exe=$2 tool=$3 work=$4
-# shellcheck disable=SC1091
-source "$session/env"
-mkdir -p "$work"
-wine() { timeout 60 "$WINELOADER_FOR_TESTS" "$@" 2>/dev/null | tr -d '\r'; }
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/e2e/common.sh
+source "$(dirname "$0")/common.sh"
 
 # Polls a condition for up to ten seconds.
 until_true() {
@@ -22,10 +19,7 @@ click() {
     xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
 }
 
-"$WINELOADER_FOR_TESTS" "$tool" run "$exe" >"$work/run.log" 2>&1 &
-launcher=$!
-trap 'kill $launcher 2>/dev/null || true' EXIT
-timeout 60 xdotool search --sync --name "Sample of Oscilloscope usage" >/dev/null || fail "no window"
+start "$work/run.log" "Sample of Oscilloscope usage"
 until_true enabled 1022 1 || fail "Run is not enabled"
 until_true enabled 1023 0 || fail "Stop is enabled before Run"
 
@@ -60,6 +54,5 @@ click 1015
 until_true enabled 1014 1 || fail "In did not become enabled after Out"
 
 click 1024
-timeout 30 tail --pid="$launcher" -f /dev/null || fail "the program did not end"
-grep -q '^exit code 1024' <(tr -d '\r' <"$work/run.log") || fail "$(cat "$work/run.log")"
+ended "$work/run.log" 1024
 echo "passed: Run, traces, Stop, zoom, Out, In, Exit with 1024"

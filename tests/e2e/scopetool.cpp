@@ -6,6 +6,9 @@
 //   scopetool enabled ID     prints 1 or 0
 //   scopetool text ID TEXT   sets the text of control ID (an edit box notifies the dialog)
 //   scopetool select ID N    selects item N of combo box ID and notifies the dialog
+//   scopetool resize W H     gives the window a client area of W x H and prints the one it got
+//   scopetool close          asks the window to close
+// "--window TITLE" first addresses another top-level window than the main dialog.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,7 +17,7 @@
 
 namespace {
 
-const wchar_t kCaption[] = L"Sample of Oscilloscope usage";
+const wchar_t* g_caption = L"Sample of Oscilloscope usage";
 
 int Run(const wchar_t* program) {
     STARTUPINFOW startup = {};
@@ -43,14 +46,41 @@ int Run(const wchar_t* program) {
 }
 
 HWND Control(int id) {
-    const HWND dialog = ::FindWindowW(nullptr, kCaption);
+    const HWND dialog = ::FindWindowW(nullptr, g_caption);
     return dialog && id ? ::GetDlgItem(dialog, id) : dialog;
 }
 
 }  // namespace
 
+// The window's frame around a client area of width x height.
+void Resize(HWND window, int width, int height) {
+    RECT r = {0, 0, width, height};
+    ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLongW(window, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongW(window, GWL_EXSTYLE)));
+    ::SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::GetClientRect(window, &r);
+    std::printf("%ld %ld\n", r.right, r.bottom);
+}
+
 int wmain(int argc, wchar_t** argv) {
+    if (argc >= 3 && !std::wcscmp(argv[1], L"--window")) {
+        g_caption = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc == 3 && !std::wcscmp(argv[1], L"run")) return Run(argv[2]);
+    if (argc == 2 && !std::wcscmp(argv[1], L"close")) {
+        const HWND window = Control(0);
+        return window && ::PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    }
+    if (argc == 4 && !std::wcscmp(argv[1], L"resize")) {
+        const HWND window = Control(0);
+        if (!window) return 1;
+        Resize(window, static_cast<int>(std::wcstol(argv[2], nullptr, 10)),
+               static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
+        return 0;
+    }
     if (argc == 4) {
         const int id = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
         const HWND control = Control(id);
@@ -84,6 +114,8 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
         return 0;
     }
-    std::printf("usage: scopetool run PROGRAM | rect ID | enabled ID\n");
+    std::printf(
+        "usage: scopetool [--window TITLE] run PROGRAM | rect ID | enabled ID | text ID TEXT |"
+        " select ID N | resize W H | close\n");
     return 2;
 }

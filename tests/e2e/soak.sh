@@ -5,11 +5,8 @@
 #   soak.sh SESSION_DIR PROGRAM SCOPETOOL WORKDIR SECONDS
 set -euo pipefail
 session=$1 exe=$2 tool=$3 work=$4 seconds=$5
-# shellcheck disable=SC1091
-source "$session/env"
-mkdir -p "$work"
-wine() { timeout 60 "$WINELOADER_FOR_TESTS" "$@" 2>/dev/null | tr -d '\r'; }
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/e2e/common.sh
+source "$(dirname "$0")/common.sh"
 click() {
     local cx cy cw ch
     read -r cx cy cw ch < <(wine "$tool" rect "$1")
@@ -25,15 +22,7 @@ drag() {  # inside the first channel strip
 }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$program/status"; }
 
-"$WINELOADER_FOR_TESTS" "$tool" run "$exe" >"$work/soak.log" 2>&1 &
-launcher=$!
-trap 'kill $launcher 2>/dev/null || true' EXIT
-timeout 60 xdotool search --sync --name "Sample of Oscilloscope usage" >/dev/null || fail "no window"
-program=""
-for pid in $(pgrep -f oscilloscope.exe); do
-    grep -q scopetool "/proc/$pid/cmdline" || program=$pid
-done
-[ -n "$program" ] || fail "cannot find the program's process"
+start "$work/soak.log" "Sample of Oscilloscope usage"
 read -r sx sy _ _ < <(wine "$tool" rect 1000)
 
 end=$((SECONDS + seconds))
@@ -63,6 +52,5 @@ echo "cycles: $cycle, resident memory after cycle 2: ${first} kB, at the end: ${
 ((last <= first + first / 10 + 2048)) || fail "memory grew from ${first} kB to ${last} kB"
 
 click 1024  # Exit
-timeout 30 tail --pid="$launcher" -f /dev/null || fail "the program did not end"
-grep -q '^exit code 1024' <(tr -d '\r' <"$work/soak.log") || fail "$(cat "$work/soak.log")"
+ended "$work/soak.log" 1024
 echo "passed: $cycle cycles, memory flat, exit code 1024"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "place.h"
 #include "scope/layout.h"
 
 namespace {
@@ -25,18 +26,6 @@ std::vector<HWND> Children(HWND parent) {
     for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
         children.push_back(child);
     return children;
-}
-
-// A child's rectangle in its parent's client coordinates.
-RECT PlaceOf(HWND child) {
-    RECT r;
-    ::GetWindowRect(child, &r);
-    ::MapWindowPoints(nullptr, ::GetParent(child), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-bool Same(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 struct Scope : testing::Test {

@@ -1,0 +1,160 @@
+// The second host: a top-level window that creates the control as its child, lays it out again
+// on every resize, shows all eight channels and feeds them, and ends its loop when closed.
+#include "examples/host/host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "framework/message_loop.h"
+#include "place.h"
+#include "scope/layout.h"
+
+namespace {
+
+std::string Text(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
+}
+
+void Pump() {
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+}
+
+// Gives the window a client area of width x height (as far as the system lets it).
+RECT Resize(HWND window, int width, int height) {
+    RECT r = {0, 0, width, height};
+    ::AdjustWindowRectEx(&r, static_cast<DWORD>(::GetWindowLong(window, GWL_STYLE)), FALSE, 0);
+    ::SetWindowPos(window, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::GetClientRect(window, &r);
+    return r;
+}
+
+class Host : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_host.Create(nullptr, RECT{0, 0, 720, 560}, L"host test",
+                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE));
+        ::KillTimer(m_host, CHostWindow::kTimerId);  // the tests feed it themselves
+    }
+    void TearDown() override {
+        if (m_host.m_hWnd) m_host.DestroyWindow();
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }  // its quit message
+    }
+    CHostWindow m_host;
+};
+
+TEST_F(Host, CreatesTheControlAsAChildThatShowsAllEightChannels) {
+    const HWND scope = m_host.m_scope;
+    ASSERT_TRUE(::IsWindow(scope));
+    EXPECT_EQ(::GetParent(scope), m_host.m_hWnd);
+    wchar_t name[64] = {};
+    ::GetClassName(scope, name, 64);
+    EXPECT_STREQ(name, L"WTL_Oscilloscope");
+    int children = 0;
+    for (HWND c = ::GetWindow(scope, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) ++children;
+    EXPECT_EQ(children, 26);
+    for (int i = 0; i < kChannelCount; ++i) {
+        EXPECT_TRUE(m_host.m_scope.m_channelVisible[i]);
+        const RECT r = PlaceOf(m_host.m_scope.m_channels[i]);
+        EXPECT_FALSE(::IsRectEmpty(&r)) << i;
+    }
+}
+
+// Every resize lays the control out again over the whole client area. At 400 x 300 with all
+// four axis kinds each strip is (300 - 50) / 8 = 31 high.
+TEST_F(Host, LaysOutEightChannelsAtEverySize) {
+    const struct {
+        int width, height;
+    } sizes[] = {{400, 300}, {720, 560}, {1000, 200}, {300, 80}, {250, 60}, {640, 480}};
+    for (const auto& size : sizes) {
+        const RECT client = Resize(m_host, size.width, size.height);
+        Pump();
+        SCOPED_TRACE(std::to_string(client.right) + " x " + std::to_string(client.bottom));
+        COscilloscope& scope = m_host.m_scope;
+        EXPECT_TRUE(Same(PlaceOf(scope), client)) << Text(PlaceOf(scope));
+        const COscilloscopeLayout layout = ComputeLayout(
+            client.right, client.bottom, scope.m_channelVisible, true, true, true, true);
+        for (int i = 0; i < kChannelCount; ++i) {
+            EXPECT_TRUE(Same(PlaceOf(scope.m_channels[i]), layout.m_channels[i])) << i;
+            EXPECT_TRUE(Same(PlaceOf(scope.m_leftAxes[i]), layout.m_leftAxes[i])) << i;
+            EXPECT_TRUE(Same(PlaceOf(scope.m_rightAxes[i]), layout.m_rightAxes[i])) << i;
+        }
+        EXPECT_TRUE(Same(PlaceOf(scope.m_topAxis), layout.m_topAxis));
+        EXPECT_TRUE(Same(PlaceOf(scope.m_bottomAxis), layout.m_bottomAxis));
+    }
+
+    const RECT client = Resize(m_host, 400, 300);
+    ASSERT_EQ(client.bottom, 300);
+    COscilloscope& scope = m_host.m_scope;
+    EXPECT_TRUE(Same(PlaceOf(scope.m_channels[0]), RECT{54, 29, 346, 52}));
+    EXPECT_TRUE(Same(PlaceOf(scope.m_channels[7]), RECT{54, 246, 346, 269}));
+    EXPECT_TRUE(Same(PlaceOf(scope.m_topAxis), RECT{50, 0, 350, 25}));
+    EXPECT_TRUE(Same(PlaceOf(scope.m_bottomAxis), RECT{50, 273, 350, 298}));
+}
+
+// Lower than the two time axes need: no strip has any height, every channel is empty, and the
+// control paints, is fed and grows back without fault.
+TEST_F(Host, TooLowForTheAxesGivesEmptyChannels) {
+    for (const int height : {40, 10}) {
+        const RECT client = Resize(m_host, 400, height);
+        ASSERT_LT(client.bottom, 50);
+        m_host.Feed();
+        ::RedrawWindow(m_host, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Pump();
+        for (int i = 0; i < kChannelCount; ++i) {
+            const RECT r = PlaceOf(m_host.m_scope.m_channels[i]);
+            EXPECT_TRUE(::IsRectEmpty(&r)) << i << " " << Text(r);
+        }
+    }
+    Resize(m_host, 400, 300);
+    m_host.Feed();
+    Pump();
+    EXPECT_TRUE(Same(PlaceOf(m_host.m_scope.m_channels[7]), RECT{54, 246, 346, 269}));
+    EXPECT_GT(m_host.m_scope.m_channels[7].m_points[0].y, 0);
+}
+
+// Channel c is the same wave c eighths of a turn later: 25 of its 200 positions a period.
+TEST_F(Host, FeedsEightPhasesOfOneWaveInARollingWindow) {
+    for (int t = 0; t < CHostWindow::kPoints + 30; ++t) m_host.Feed();
+    const COscilloscope& scope = m_host.m_scope;
+    for (int c = 0; c < kChannelCount; ++c) {
+        const COscilloscopeChannel& channel = scope.m_channels[c];
+        ASSERT_EQ(channel.m_count, static_cast<std::uint32_t>(CHostWindow::kPoints));
+        EXPECT_EQ(channel.m_firstIndex, 30u);
+        EXPECT_EQ(channel.m_values[0], CHostWindow::Sample(c, 30));
+        EXPECT_EQ(channel.m_values[CHostWindow::kPoints - 1], CHostWindow::Sample(c, 429));
+        if (c > 0) {
+            EXPECT_NEAR(channel.m_values[0], scope.m_channels[c - 1].m_values[25], 1e-12) << c;
+        }
+    }
+    EXPECT_EQ(scope.m_channels[0].m_xMin, 30.0);
+    EXPECT_EQ(scope.m_channels[0].m_xMax, 429.0);
+}
+
+TEST_F(Host, ItsTimerFeedsTheControl) {
+    ASSERT_TRUE(::SetTimer(m_host, CHostWindow::kTimerId, CHostWindow::kTimerPeriod, nullptr));
+    const DWORD start = ::GetTickCount();
+    while (m_host.m_tick < 3 && ::GetTickCount() - start < 5000) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        Pump();
+    }
+    EXPECT_GE(m_host.m_tick, 3u);
+    EXPECT_EQ(m_host.m_scope.m_channels[5].m_count, m_host.m_tick);
+}
+
+TEST_F(Host, ClosingEndsTheLoopWithZeroAndLeavesNoWindow) {
+    CMessageLoop loop;
+    ::PostMessage(m_host, WM_CLOSE, 0, 0);
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_EQ(m_host.m_hWnd, nullptr);
+    EXPECT_EQ(m_host.m_scope.m_hWnd, nullptr);
+    EXPECT_EQ(m_host.m_scope.m_channels[0].m_hWnd, nullptr);
+}
+
+}  // namespace
