@@ -1,6 +1,7 @@
 // A Windows-side helper for driving the sample program from outside:
-//   scopetool run PROGRAM    runs it, waits (at most 5 minutes) and prints "exit code N": the
-//                            real code, which Wine would cut to its low byte
+//   scopetool run PROGRAM [SECONDS]
+//                            runs it, waits (at most SECONDS, 300 by default) and prints
+//                            "exit code N": the real code, which Wine would cut to its low byte
 //   scopetool rect ID        prints "x y width height" of the main dialog's control ID in screen
 //                            coordinates (0: the dialog's client area)
 //   scopetool enabled ID     prints 1 or 0
@@ -19,7 +20,7 @@ namespace {
 
 const wchar_t* g_caption = L"Sample of Oscilloscope usage";
 
-int Run(const wchar_t* program) {
+int Run(const wchar_t* program, DWORD seconds) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -30,7 +31,7 @@ int Run(const wchar_t* program) {
         std::printf("cannot start the program: error %lu\n", ::GetLastError());
         return 2;
     }
-    const DWORD waited = ::WaitForSingleObject(process.hProcess, 5 * 60 * 1000);
+    const DWORD waited = ::WaitForSingleObject(process.hProcess, seconds * 1000);
     DWORD code = 0;
     ::GetExitCodeProcess(process.hProcess, &code);
     if (waited != WAIT_OBJECT_0) {
@@ -69,7 +70,10 @@ int wmain(int argc, wchar_t** argv) {
         argc -= 2;
         argv += 2;
     }
-    if (argc == 3 && !std::wcscmp(argv[1], L"run")) return Run(argv[2]);
+    if ((argc == 3 || argc == 4) && !std::wcscmp(argv[1], L"run")) {
+        const unsigned long seconds = argc == 4 ? std::wcstoul(argv[3], nullptr, 10) : 300;
+        return Run(argv[2], seconds > 0 && seconds < 86400 ? static_cast<DWORD>(seconds) : 300);
+    }
     if (argc == 2 && !std::wcscmp(argv[1], L"close")) {
         const HWND window = Control(0);
         return window && ::PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
@@ -115,7 +119,8 @@ int wmain(int argc, wchar_t** argv) {
         return 0;
     }
     std::printf(
-        "usage: scopetool [--window TITLE] run PROGRAM | rect ID | enabled ID | text ID TEXT |"
+        "usage: scopetool [--window TITLE] run PROGRAM [SECONDS] | rect ID | enabled ID | text ID "
+        "TEXT |"
         " select ID N | resize W H | close\n");
     return 2;
 }

@@ -22,7 +22,7 @@ drag() {  # inside the first channel strip
 }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$program/status"; }
 
-start "$work/soak.log" "Sample of Oscilloscope usage"
+start "$work/soak.log" "Sample of Oscilloscope usage" $((seconds + 120))
 read -r sx sy _ _ < <(wine "$tool" rect 1000)
 
 end=$((SECONDS + seconds))
