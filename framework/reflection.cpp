@@ -2,7 +2,7 @@
 
 namespace {
 
-// The child window that a notification comes from, or null.
+// The child window that a reflected notification comes from; null for every other message.
 HWND NotifyingChild(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
         case WM_COMMAND:  // from a control only: menus and accelerators send no handle
@@ -74,8 +74,7 @@ bool IsReflectedMessage(UINT uMsg) {
 }
 
 LRESULT ReflectNotifications(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    const HWND child =
-        IsReflectedMessage(uMsg) ? NotifyingChild(hWnd, uMsg, wParam, lParam) : nullptr;
+    const HWND child = NotifyingChild(hWnd, uMsg, wParam, lParam);
     if (!child) {
         bHandled = FALSE;
         return 0;
