@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <iterator>
 
 #include "app/last_points.h"
 #include "framework/module.h"
@@ -181,14 +182,33 @@ LRESULT CMainDialog::OnLastPoints(WORD code, WORD, HWND, BOOL&) {
 
 BOOL CMainDialog::OnIdle() {
     const bool stopped = !m_running;
-    const auto enable = [this](int id, bool on) { ::EnableWindow(GetDlgItem(id), on); };
-    enable(IDC_ZOOM_IN, stopped && !m_scope.m_redoStacks[0].empty());
-    enable(IDC_ZOOM_OUT, stopped && !m_scope.m_undoStacks[0].empty());
-    enable(IDC_ZOOM_TOP, stopped && !m_scope.m_undoStacks[0].empty());
-    for (int id = IDC_SHOW_CHANNEL1; id <= IDC_SHOW_CHANNEL4; ++id) enable(id, stopped);
-    enable(IDC_RUN, stopped);
-    enable(IDC_STOP, m_running);
-    enable(IDC_EXIT, stopped);
+    const bool canIn = stopped && !m_scope.m_redoStacks[0].empty();
+    const bool canOut = stopped && !m_scope.m_undoStacks[0].empty();
+    const struct {
+        int id;
+        bool on;
+    } wanted[] = {{IDC_ZOOM_IN, canIn},
+                  {IDC_ZOOM_OUT, canOut},
+                  {IDC_ZOOM_TOP, canOut},
+                  {IDC_SHOW_CHANNEL1, stopped},
+                  {IDC_SHOW_CHANNEL1 + 1, stopped},
+                  {IDC_SHOW_CHANNEL1 + 2, stopped},
+                  {IDC_SHOW_CHANNEL4, stopped},
+                  {IDC_RUN, stopped},
+                  {IDC_STOP, m_running},
+                  {IDC_EXIT, stopped}};
+    // Every idle pass would otherwise cost a round trip to the window server per button, and
+    // almost every pass changes nothing.
+    unsigned state = 0;
+    for (unsigned i = 0; i < std::size(wanted); ++i)
+        if (wanted[i].on) state |= 1u << i;
+    for (unsigned i = 0; i < std::size(wanted); ++i) {
+        const unsigned bit = 1u << i;
+        if (!m_buttonsApplied || ((state ^ m_buttonState) & bit))
+            ::EnableWindow(GetDlgItem(wanted[i].id), wanted[i].on);
+    }
+    m_buttonState = state;
+    m_buttonsApplied = true;
     return FALSE;
 }
 

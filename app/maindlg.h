@@ -57,6 +57,10 @@ public:
     void OnFinalMessage(HWND) override;
 
 private:
+    // The enabled state of the buttons as the last idle pass left it, one bit a button.
+    unsigned m_buttonState = 0;
+    bool m_buttonsApplied = false;
+
     void SetZoomModeButtons();
     void SetNumber(int id, int value);
     void RedrawScope();

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "scope/gdi.h"
+#include "scope/marker_sprite.h"
 #include "scope/scale.h"
 
 namespace {
@@ -55,6 +56,25 @@ void DrawMarker(HDC dc, int style, int x, int y) {
     }
 }
 
+// A top-down 32 bpp DIB section: GDI draws into it, and the paint can write its pixels too.
+HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height, CPixelSurface& surface) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) surface = {static_cast<std::uint32_t*>(bits), width, height, width};
+    return bitmap;
+}
+
+bool IsMarkerStyle(int style) {
+    return style >= psUTriangle && style <= psXCross;
+}
+
 }  // namespace
 
 void COscilloscopeChannel::UpdatePoints() {
@@ -87,12 +107,16 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(m_hWnd, &paint);
     // Off-screen at the client size, copied in one step; the memory context goes before the
-    // end of painting, the bitmap after it.
-    CMemoryDC memory(::CreateCompatibleDC(dc));
-    CBitmap bitmap(::CreateCompatibleBitmap(dc, client.right, client.bottom));
-    {
+    // end of painting, the bitmap after it. A window without area shows nothing it would draw.
+    // The bitmap is a DIB section, so that markers can be written into it directly.
+    const bool hasArea = client.right > 0 && client.bottom > 0;
+    CPixelSurface surface;
+    CMemoryDC memory(hasArea ? ::CreateCompatibleDC(dc) : nullptr);
+    CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, client.right, client.bottom, surface)
+                          : nullptr);
+    if (memory) {
         CSelection selected(memory, bitmap);
-        DrawContent(memory, client);
+        DrawContent(memory, client, surface.m_bits ? &surface : nullptr);
         ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
     }
     memory.Reset();
@@ -100,11 +124,11 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
-void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client) {
+void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client, const CPixelSurface* surface) {
     DrawBackground(dc, client);
     DrawGrid(dc, client);
     DrawTrace(dc);
-    DrawMarkers(dc, client);
+    DrawMarkers(dc, client, surface);
 }
 
 void COscilloscopeChannel::DrawBackground(HDC dc, const RECT& client) {
@@ -134,15 +158,25 @@ void COscilloscopeChannel::DrawTrace(HDC dc) {
         ::Polyline(dc, m_points.get(), static_cast<int>(std::min<std::uint32_t>(m_count, INT_MAX)));
 }
 
-void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client) {
+void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client, const CPixelSurface* surface) {
     const int style = m_host ? m_host->GetPointStyle() : psNone;
     if (style == psNone) return;
+    if (surface && HasPoints() && IsMarkerStyle(style) && PrepareMarkerSprite(style)) {
+        ::GdiFlush();  // what GDI drew so far must be in the bits before they are written
+        ForEachMarker(client, [&](POINT p) { m_markerSprite.Stamp(*surface, p.x, p.y); });
+        return;
+    }
     // Restores the previous pen, then the previous brush; deletes the brush, then the pen.
     CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));
     CBrush brush(::CreateSolidBrush(m_markerColor));
     CSelection selectedBrush(dc, brush);
     CSelection selectedPen(dc, pen);
     if (!HasPoints()) return;
+    ForEachMarker(client, [&](POINT p) { DrawMarker(dc, style, p.x, p.y); });
+}
+
+template <class F>
+void COscilloscopeChannel::ForEachMarker(const RECT& client, F&& draw) const {
     for (std::uint32_t i = 0; i < m_count; ++i) {
         const POINT p = m_points[i];
         // A marker wholly outside the client area would draw nothing, and one at the point just
@@ -151,8 +185,35 @@ void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client) {
             p.y < client.top - kMarkerReach || p.y > client.bottom + kMarkerReach)
             continue;
         if (i > 0 && p.x == m_points[i - 1].x && p.y == m_points[i - 1].y) continue;
-        DrawMarker(dc, style, p.x, p.y);
+        draw(p);
     }
+}
+
+bool COscilloscopeChannel::PrepareMarkerSprite(int style) {
+    if (m_markerSprite.Holds(style, m_lineColor, m_markerColor)) return true;
+    constexpr int kSize = CMarkerSprite::kSize, kOrigin = CMarkerSprite::kOrigin;
+    CMemoryDC dc(::CreateCompatibleDC(nullptr));
+    CPixelSurface surface;
+    CBitmap bitmap(dc ? CreateSurfaceBitmap(dc, kSize, kSize, surface) : nullptr);
+    // The same pen and brush as a marker drawn in place would have.
+    CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));
+    CBrush brush(::CreateSolidBrush(m_markerColor));
+    CSelection selectedBitmap(dc, bitmap);
+    CSelection selectedBrush(dc, brush);
+    CSelection selectedPen(dc, pen);
+    if (!surface.m_bits || !pen || !brush) return false;
+    static constexpr COLORREF kBackgrounds[2] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+    std::uint32_t captures[2][kSize * kSize];
+    const RECT all = {0, 0, kSize, kSize};
+    for (int k = 0; k < 2; ++k) {
+        ::SetBkColor(dc, kBackgrounds[k]);
+        ::ExtTextOut(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+        DrawMarker(dc, style, kOrigin, kOrigin);
+        ::GdiFlush();
+        for (int y = 0; y < kSize; ++y) std::copy_n(surface.Row(y), kSize, captures[k] + y * kSize);
+    }
+    m_markerSprite.Capture(style, m_lineColor, m_markerColor, captures[0], captures[1]);
+    return true;
 }
 
 RECT COscilloscopeChannel::GetSelectionRect() const {

@@ -6,6 +6,7 @@
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "scope/channel_model.h"
+#include "scope/marker_sprite.h"
 
 class COscilloscopeChannel : public CWindowImpl<COscilloscopeChannel>,
                              public COscilloscopeChannelModel {
@@ -20,9 +21,11 @@ public:
     void DrawBackground(HDC dc, const RECT& client);
     void DrawGrid(HDC dc, const RECT& client);
     void DrawTrace(HDC dc);
-    void DrawMarkers(HDC dc, const RECT& client);
+    // With the pixels of the bitmap selected into dc (a top-down 32 bpp DIB section), markers
+    // are written into them; without, each is drawn with GDI. The pixels are the same.
+    void DrawMarkers(HDC dc, const RECT& client, const CPixelSurface* surface = nullptr);
     // The four steps in order: what a paint puts into its off-screen bitmap.
-    void DrawContent(HDC dc, const RECT& client);
+    void DrawContent(HDC dc, const RECT& client, const CPixelSurface* surface = nullptr);
 
     // The selection, clamped to the client area and adjusted to the host's zoom mode.
     RECT GetSelectionRect() const;
@@ -44,6 +47,14 @@ public:
     END_MSG_MAP()
 
 private:
+    // Calls draw for every point whose marker can show, in the order of the points.
+    template <class F>
+    void ForEachMarker(const RECT& client, F&& draw) const;
+    // Brings m_markerSprite up to the style and the current colours; false when it cannot.
+    bool PrepareMarkerSprite(int style);
+
+    CMarkerSprite m_markerSprite;  // the marker's pixels, kept until its style or colours change
+
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);

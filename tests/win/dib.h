@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "scope/marker_sprite.h"
+
 class CDib {
 public:
     CDib(int width, int height) : m_width(width), m_height(height) {
@@ -33,6 +35,10 @@ public:
     CDib& operator=(const CDib&) = delete;
 
     HDC dc() const { return m_dc; }
+    // The bits for drawing that writes them directly; GdiFlush before reading them back.
+    CPixelSurface surface() const {
+        return {const_cast<std::uint32_t*>(m_bits), m_width, m_height, m_width};
+    }
     int width() const { return m_width; }
     int height() const { return m_height; }
 

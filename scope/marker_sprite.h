@@ -1,0 +1,57 @@
+// The pixels of one point marker, kept as plain memory, so that a paint can stamp the marker at
+// every point of a trace without drawing it again. One marker of a given style and colours has
+// the same pixels wherever it stands; the sprite is captured once from the platform's own
+// drawing of it and then only copied.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "scope/win_types.h"
+
+// A view of 32 bpp pixels: m_bits points at row 0, rows are m_stride pixels apart (negative for
+// a bottom-up bitmap).
+struct CPixelSurface {
+    std::uint32_t* m_bits = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    std::ptrdiff_t m_stride = 0;
+
+    std::uint32_t* Row(int y) const { return m_bits + y * m_stride; }
+};
+
+class CMarkerSprite {
+public:
+    // The captures are kSize x kSize pixels with the marker's point at (kOrigin, kOrigin).
+    static constexpr int kSize = 24;
+    static constexpr int kOrigin = 12;
+
+    // True when the sprite holds the marker of this style and these colours.
+    bool Holds(int style, COLORREF line, COLORREF fill) const {
+        return m_valid && m_style == style && m_line == line && m_fill == fill;
+    }
+    // Takes the marker from two drawings of it over different backgrounds (rows of kSize
+    // pixels, top-down): the pixels that agree are the marker's.
+    void Capture(int style, COLORREF line, COLORREF fill, const std::uint32_t* over1,
+                 const std::uint32_t* over2);
+    void Forget() { m_valid = false; }
+
+    // Writes the marker with its point at (x, y), clipped to the surface.
+    void Stamp(const CPixelSurface& surface, int x, int y) const;
+
+private:
+    // A run of marker pixels in one row, relative to the point.
+    struct Span {
+        std::int8_t dx, dy;
+        std::uint8_t length;
+        std::uint16_t first;  // index of its first pixel in m_pixels
+    };
+    static constexpr int kMaxSpans = kSize * (kSize / 2 + 1);
+
+    bool m_valid = false;
+    int m_style = 0;
+    COLORREF m_line = 0, m_fill = 0;
+    int m_spanCount = 0;
+    Span m_spans[kMaxSpans];
+    std::uint32_t m_pixels[kSize * kSize];
+};
