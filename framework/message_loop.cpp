@@ -48,12 +48,20 @@ int CMessageLoop::Run() {
     bool idle = true;
     int idleCount = 0;
     for (;;) {
-        while (idle && !::PeekMessage(&m_msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (!OnIdle(idleCount++)) idle = false;
+        // While idle handlers are due, the message is taken by the same call that finds the
+        // queue empty or not: one request to the window server a message instead of two.
+        BOOL got;
+        if (idle) {
+            if (!::PeekMessage(&m_msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!OnIdle(idleCount++)) idle = false;
+                continue;
+            }
+            got = m_msg.message != WM_QUIT;
+        } else {
+            got = ::GetMessage(&m_msg, nullptr, 0, 0);
+            if (got == -1) continue;  // an error: ignored, the idle flag as it was
         }
-        const BOOL got = ::GetMessage(&m_msg, nullptr, 0, 0);
-        if (got == -1) continue;  // an error: ignored, the idle flag as it was
-        if (!got) break;          // WM_QUIT
+        if (!got) break;  // WM_QUIT
         if (!PreTranslateMessage(&m_msg)) {
             ::TranslateMessage(&m_msg);
             ::DispatchMessage(&m_msg);

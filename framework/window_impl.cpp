@@ -1,6 +1,8 @@
 #include "framework/window_impl.h"
 
 #include <cwchar>
+#include <mutex>
+#include <unordered_map>
 
 #include "framework/module.h"
 
@@ -9,6 +11,48 @@ namespace {
 const wchar_t kObjectProperty[] = L"CWindowImplRoot";
 
 thread_local CWindowImplRoot* t_creating = nullptr;
+
+// The bound objects, beside their window properties: every message needs the lookup, and reading
+// a property can cost a round trip to the window server. The property stays the binding's
+// record; a window missing here (its entry could not be stored) is found through it.
+class CBindings {
+public:
+    CWindowImplRoot* Find(HWND hWnd, bool& found) noexcept {
+        try {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            const auto entry = m_objects.find(hWnd);
+            found = entry != m_objects.end();
+            return found ? entry->second : nullptr;
+        } catch (...) {
+            found = false;
+            return nullptr;
+        }
+    }
+    void Set(HWND hWnd, CWindowImplRoot* object) noexcept {
+        try {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_objects[hWnd] = object;
+        } catch (...) {
+        }
+    }
+    void Erase(HWND hWnd) noexcept {
+        try {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            m_objects.erase(hWnd);
+        } catch (...) {
+        }
+    }
+
+private:
+    std::mutex m_lock;
+    std::unordered_map<HWND, CWindowImplRoot*> m_objects;
+};
+
+// Never destroyed: objects with static lifetime may unbind after every destructor has run.
+CBindings& Bindings() {
+    static CBindings* bindings = new CBindings;
+    return *bindings;
+}
 
 }  // namespace
 
@@ -19,17 +63,22 @@ HINSTANCE FrameworkInstance() {
 }
 
 CWindowImplRoot* CWindowImplRoot::FromHandle(HWND hWnd) {
-    return static_cast<CWindowImplRoot*>(::GetProp(hWnd, kObjectProperty));
+    bool found = false;
+    CWindowImplRoot* const object = Bindings().Find(hWnd, found);
+    return found ? object : static_cast<CWindowImplRoot*>(::GetProp(hWnd, kObjectProperty));
 }
 
 BOOL CWindowImplRoot::Bind(HWND hWnd) {
     if (!::SetProp(hWnd, kObjectProperty, this)) return FALSE;
+    Bindings().Set(hWnd, this);
     m_hWnd = hWnd;
     return TRUE;
 }
 
 void CWindowImplRoot::Unbind(HWND hWnd) {
-    if (FromHandle(hWnd) == this) ::RemoveProp(hWnd, kObjectProperty);
+    if (FromHandle(hWnd) != this) return;
+    Bindings().Erase(hWnd);
+    ::RemoveProp(hWnd, kObjectProperty);
 }
 
 BOOL CWindowImplRoot::Dispatch(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,

@@ -9,8 +9,11 @@ namespace {
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
 // A child whose creation failed has no window; invalidating "no window" would mean every window.
+// A child without area (hidden) can show nothing, and asking costs a call to the window server.
 void InvalidateChild(CWindow& window) {
-    if (window.m_hWnd) window.Invalidate(FALSE);
+    RECT client = {};
+    if (window.m_hWnd && window.GetClientRect(&client) && client.right > 0 && client.bottom > 0)
+        window.Invalidate(FALSE);
 }
 
 void MoveChild(CWindow& window, const RECT& rect) {
