@@ -58,13 +58,23 @@ double FramePaint(COscilloscope& scope, std::uint32_t points, std::vector<double
 double OffscreenPaint(COscilloscope& scope) {
     const HDC screen = ::GetDC(nullptr);
     const HDC memory = ::CreateCompatibleDC(screen);
-    const HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 420, 410);
+    // A top-down 32 bpp DIB section, as a channel's paint draws into.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 420;
+    info.bmiHeader.biHeight = -410;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const CPixelSurface surface = {static_cast<std::uint32_t*>(bits), 420, 410, 420};
     const HGDIOBJ previous = ::SelectObject(memory, bitmap);
     const auto paint = [&] {
         for (int i = 0; i < 4; ++i) {
             RECT client;
             scope.m_channels[i].GetClientRect(&client);
-            scope.m_channels[i].DrawContent(memory, client);
+            scope.m_channels[i].DrawContent(memory, client, &surface);
             scope.m_leftAxes[i].DoPaint(memory);
         }
         scope.m_bottomAxis.DoPaint(memory);
@@ -114,5 +124,6 @@ int main() {
     std::printf("1000 points / 100 points: %.2f (goal <= 11: linear)\n", frame1000 / frame100);
     std::printf("the same drawing into memory, without windows: %.0f us at 1000 points, %.0f us at 100\n",
                 offscreen1000, offscreen100);
+    std::printf("in memory, 1000 points / 100 points: %.2f\n", offscreen1000 / offscreen100);
     return 0;
 }

@@ -5,12 +5,16 @@
 //   scopetool rect ID        prints "x y width height" of the main dialog's control ID in screen
 //                            coordinates (0: the dialog's client area)
 //   scopetool enabled ID     prints 1 or 0
+//   scopetool position ID    prints the position of up-down control ID (the dialog sets it from
+//                            the number it read from the box)
 //   scopetool text ID TEXT   sets the text of control ID (an edit box notifies the dialog)
 //   scopetool select ID N    selects item N of combo box ID and notifies the dialog
 //   scopetool resize W H     gives the window a client area of W x H and prints the one it got
 //   scopetool close          asks the window to close
 // "--window TITLE" first addresses another top-level window than the main dialog.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +112,11 @@ int wmain(int argc, wchar_t** argv) {
             std::printf("%d\n", ::IsWindowEnabled(control) ? 1 : 0);
             return 0;
         }
+        if (!std::wcscmp(argv[1], L"position")) {
+            // Its own position; the error flag only says whether the box's text is a number.
+            std::printf("%d\n", static_cast<int>(::SendMessageW(control, UDM_GETPOS32, 0, 0)));
+            return 0;
+        }
         RECT r;
         if (id) {
             ::GetWindowRect(control, &r);
@@ -121,6 +130,7 @@ int wmain(int argc, wchar_t** argv) {
     std::printf(
         "usage: scopetool [--window TITLE] run PROGRAM [SECONDS] | rect ID | enabled ID | text ID "
         "TEXT |"
-        " select ID N | resize W H | close\n");
+        " select ID N | resize W H | close\n"
+        "       scopetool [--window TITLE] position ID\n");
     return 2;
 }
