@@ -68,7 +68,7 @@ double OffscreenPaint(COscilloscope& scope) {
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     const HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const CPixelSurface surface = {static_cast<std::uint32_t*>(bits), 420, 410, 420};
+    const CPixelBuffer surface = {static_cast<std::uint32_t*>(bits), 420, 410, 420};
     const HGDIOBJ previous = ::SelectObject(memory, bitmap);
     const auto paint = [&] {
         for (int i = 0; i < 4; ++i) {

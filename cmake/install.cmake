@@ -5,7 +5,7 @@ include(CMakePackageConfigHelpers)
 # The headers a host includes, and those they include in turn; the rest stay internal.
 set(scope_public_headers
     scope/oscilloscope.h scope/axis.h scope/channel.h scope/channel_model.h scope/host.h
-    scope/projection.h scope/win_types.h scope/zoom.h scope/marker_sprite.h)
+    scope/projection.h scope/win_types.h scope/zoom.h scope/marker_sprite.h scope/raster.h)
 set(framework_public_headers
     framework/win32.h framework/window.h framework/window_impl.h framework/message_map.h
     framework/dialog_impl.h framework/module.h framework/message_loop.h)

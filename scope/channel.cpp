@@ -5,6 +5,7 @@
 
 #include "scope/gdi.h"
 #include "scope/marker_sprite.h"
+#include "scope/raster.h"
 #include "scope/scale.h"
 
 namespace {
@@ -57,7 +58,7 @@ void DrawMarker(HDC dc, int style, int x, int y) {
 }
 
 // A top-down 32 bpp DIB section: GDI draws into it, and the paint can write its pixels too.
-HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height, CPixelSurface& surface) {
+HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height, CPixelBuffer& surface) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -69,6 +70,11 @@ HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height, CPixelSurface& surfac
     const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap && bits) surface = {static_cast<std::uint32_t*>(bits), width, height, width};
     return bitmap;
+}
+
+// An RGB colour, not a palette or DIB colour index: the one kind whose pixel needs no palette.
+bool IsPlainColor(COLORREF color) {
+    return (color >> 24) == 0;
 }
 
 bool IsMarkerStyle(int style) {
@@ -110,7 +116,7 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     // end of painting, the bitmap after it. A window without area shows nothing it would draw.
     // The bitmap is a DIB section, so that markers can be written into it directly.
     const bool hasArea = client.right > 0 && client.bottom > 0;
-    CPixelSurface surface;
+    CPixelBuffer surface;
     CMemoryDC memory(hasArea ? ::CreateCompatibleDC(dc) : nullptr);
     CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, client.right, client.bottom, surface)
                           : nullptr);
@@ -124,10 +130,10 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
-void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client, const CPixelSurface* surface) {
+void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client, const CPixelBuffer* surface) {
     DrawBackground(dc, client);
-    DrawGrid(dc, client);
-    DrawTrace(dc);
+    DrawGrid(dc, client, surface);
+    DrawTrace(dc, surface);
     DrawMarkers(dc, client, surface);
 }
 
@@ -137,28 +143,51 @@ void COscilloscopeChannel::DrawBackground(HDC dc, const RECT& client) {
     ::ExtTextOut(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
 }
 
-void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client) {
+void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client, const CPixelBuffer* surface) {
     if (!m_host || !m_host->IsGridVisible()) return;
+    // Written straight into the bits, the dots and the gaps in the context's background colour,
+    // when GDI would draw both gaps and colours as they are.
+    const COLORREF gap = ::GetBkColor(dc);
+    if (surface && IsPlainColor(m_gridColor) && IsPlainColor(gap) && ::GetBkMode(dc) == OPAQUE) {
+        ::GdiFlush();
+        const std::uint32_t dotPixel = ColorToPixel(m_gridColor), gapPixel = ColorToPixel(gap);
+        ForEachGridLine(client, [&](POINT from, POINT to) {
+            DrawDottedLine(*surface, from, to, dotPixel, gapPixel);
+        });
+        return;
+    }
     CPen pen(::CreatePen(PS_DOT, 1, m_gridColor));
     CSelection selected(dc, pen);
+    ForEachGridLine(client, [&](POINT from, POINT to) { Line(dc, from.x, from.y, to.x, to.y); });
+}
+
+template <class F>
+void COscilloscopeChannel::ForEachGridLine(const RECT& client, F&& line) const {
     ForEachTick(m_xMin, m_xMax, NiceStep(m_xMin, m_xMax), [&](double g) {
         const int x = ValueToPixel(g, m_xMin, m_xScale, true, client.left);
-        Line(dc, x, client.top, x, client.bottom);
+        line(POINT{x, client.top}, POINT{x, client.bottom});
     });
     ForEachTick(m_yMin, m_yMax, NiceStep(m_yMin, m_yMax), [&](double g) {
         const int y = ValueToPixel(g, m_yMin, m_yScale, false, client.bottom);
-        Line(dc, client.left, y, client.right, y);
+        line(POINT{client.left, y}, POINT{client.right, y});
     });
 }
 
-void COscilloscopeChannel::DrawTrace(HDC dc) {
+void COscilloscopeChannel::DrawTrace(HDC dc, const CPixelBuffer* surface) {
+    const bool drawn = HasPoints() && m_count > 1;
+    const int count =
+        static_cast<int>(std::min<std::uint32_t>(m_count, INT_MAX));  // as GDI takes it
+    if (surface && IsPlainColor(m_lineColor)) {
+        ::GdiFlush();
+        if (drawn) DrawSolidPolyline(*surface, m_points.get(), count, ColorToPixel(m_lineColor));
+        return;
+    }
     CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));
     CSelection selected(dc, pen);
-    if (HasPoints() && m_count > 1)
-        ::Polyline(dc, m_points.get(), static_cast<int>(std::min<std::uint32_t>(m_count, INT_MAX)));
+    if (drawn) ::Polyline(dc, m_points.get(), count);
 }
 
-void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client, const CPixelSurface* surface) {
+void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client, const CPixelBuffer* surface) {
     const int style = m_host ? m_host->GetPointStyle() : psNone;
     if (style == psNone) return;
     if (surface && HasPoints() && IsMarkerStyle(style) && PrepareMarkerSprite(style)) {
@@ -193,7 +222,7 @@ bool COscilloscopeChannel::PrepareMarkerSprite(int style) {
     if (m_markerSprite.Holds(style, m_lineColor, m_markerColor)) return true;
     constexpr int kSize = CMarkerSprite::kSize, kOrigin = CMarkerSprite::kOrigin;
     CMemoryDC dc(::CreateCompatibleDC(nullptr));
-    CPixelSurface surface;
+    CPixelBuffer surface;
     CBitmap bitmap(dc ? CreateSurfaceBitmap(dc, kSize, kSize, surface) : nullptr);
     // The same pen and brush as a marker drawn in place would have.
     CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));

@@ -17,15 +17,16 @@ public:
     void UpdatePoints();
     using COscilloscopeChannelModel::UpdatePoints;
 
-    // The drawing steps of a paint, each onto the device context it is given.
+    // The drawing steps of a paint, each onto the device context it is given. With the pixels of
+    // the bitmap selected into dc (a top-down 32 bpp DIB section, the context in its default
+    // mapping and mix mode, unclipped), the grid, trace and markers are written into them;
+    // without, each is drawn by GDI. The pixels are the same.
     void DrawBackground(HDC dc, const RECT& client);
-    void DrawGrid(HDC dc, const RECT& client);
-    void DrawTrace(HDC dc);
-    // With the pixels of the bitmap selected into dc (a top-down 32 bpp DIB section), markers
-    // are written into them; without, each is drawn with GDI. The pixels are the same.
-    void DrawMarkers(HDC dc, const RECT& client, const CPixelSurface* surface = nullptr);
+    void DrawGrid(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
+    void DrawTrace(HDC dc, const CPixelBuffer* surface = nullptr);
+    void DrawMarkers(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
     // The four steps in order: what a paint puts into its off-screen bitmap.
-    void DrawContent(HDC dc, const RECT& client, const CPixelSurface* surface = nullptr);
+    void DrawContent(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
 
     // The selection, clamped to the client area and adjusted to the host's zoom mode.
     RECT GetSelectionRect() const;
@@ -47,6 +48,9 @@ public:
     END_MSG_MAP()
 
 private:
+    // Calls line(from, to) for every line of the grid, vertical ones first.
+    template <class F>
+    void ForEachGridLine(const RECT& client, F&& line) const;
     // Calls draw for every point whose marker can show, in the order of the points.
     template <class F>
     void ForEachMarker(const RECT& client, F&& draw) const;

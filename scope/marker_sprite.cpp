@@ -29,7 +29,7 @@ void CMarkerSprite::Capture(int style, COLORREF line, COLORREF fill, const std::
     m_valid = true;
 }
 
-void CMarkerSprite::Stamp(const CPixelSurface& surface, int x, int y) const {
+void CMarkerSprite::Stamp(const CPixelBuffer& surface, int x, int y) const {
     for (int i = 0; i < m_spanCount; ++i) {
         const Span& span = m_spans[i];
         // 64-bit: a point may lie anywhere an int does.

@@ -7,18 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "scope/raster.h"
 #include "scope/win_types.h"
-
-// A view of 32 bpp pixels: m_bits points at row 0, rows are m_stride pixels apart (negative for
-// a bottom-up bitmap).
-struct CPixelSurface {
-    std::uint32_t* m_bits = nullptr;
-    int m_width = 0;
-    int m_height = 0;
-    std::ptrdiff_t m_stride = 0;
-
-    std::uint32_t* Row(int y) const { return m_bits + y * m_stride; }
-};
 
 class CMarkerSprite {
 public:
@@ -37,7 +27,7 @@ public:
     void Forget() { m_valid = false; }
 
     // Writes the marker with its point at (x, y), clipped to the surface.
-    void Stamp(const CPixelSurface& surface, int x, int y) const;
+    void Stamp(const CPixelBuffer& surface, int x, int y) const;
 
 private:
     // A run of marker pixels in one row, relative to the point.

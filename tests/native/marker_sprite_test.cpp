@@ -31,7 +31,7 @@ struct MarkerSprite : testing::Test {
     static constexpr int kW = 10, kH = 8, kGuard = 4, kStride = kW + 2 * kGuard;
     std::vector<std::uint32_t> m_memory =
         std::vector<std::uint32_t>(kStride * (kH + 2 * kGuard), 7);
-    CPixelSurface Surface() {
+    CPixelBuffer Surface() {
         return {m_memory.data() + kGuard * kStride + kGuard, kW, kH, kStride};
     }
     std::uint32_t At(int x, int y) const { return m_memory[(y + kGuard) * kStride + x + kGuard]; }
@@ -57,7 +57,7 @@ TEST_F(MarkerSprite, HoldsWhatItCapturedAndStampsOnlyTheMarkersPixels) {
 }
 
 TEST_F(MarkerSprite, StampsClipToTheSurfaceWhereverThePointIs) {
-    const int far = 1 << 26;
+    const int distant = 1 << 26;
     const POINT points[] = {{0, 0},
                             {kW - 1, kH - 1},
                             {-2, 3},
@@ -65,9 +65,9 @@ TEST_F(MarkerSprite, StampsClipToTheSurfaceWhereverThePointIs) {
                             {5, -2},
                             {5, kH + 1},
                             {-3, -3},
-                            {far, far},
-                            {-far, 0},
-                            {0, -far},
+                            {distant, distant},
+                            {-distant, 0},
+                            {0, -distant},
                             {INT_MAX, INT_MAX},
                             {INT_MIN, INT_MIN},
                             {INT_MIN, 2},

@@ -58,7 +58,7 @@ struct Channel : testing::Test {
     }
     static std::vector<std::string> Paint(COscilloscopeChannel& channel, const CDib& dib) {
         const RECT client = {0, 0, dib.width(), dib.height()};
-        const CPixelSurface surface = dib.surface();  // as a paint draws: into the bits
+        const CPixelBuffer surface = dib.surface();  // as a paint draws: into the bits
         channel.DrawContent(dib.dc(), client, &surface);
         return dib.Picture(0, 0, dib.width(), dib.height(),
                            {{kBack, '.'}, {kLine, 'L'}, {kGrid, 'g'}, {kMarker, 'm'}});
@@ -239,7 +239,7 @@ TEST_F(Channel, MarkersAtRepeatedPointsDrawTheSamePicture) {
         Feed(channel, samples);
         CDib all(60, 40), oneByOne(60, 40);
         const RECT client = {0, 0, 60, 40};
-        const CPixelSurface surface = all.surface();
+        const CPixelBuffer surface = all.surface();
         channel.DrawContent(all.dc(), client, &surface);
         channel.DrawContent(oneByOne.dc(), client);  // background and trace, then the markers:
         std::unique_ptr<POINT[]> points = std::move(channel.m_points);
@@ -324,10 +324,10 @@ TEST_F(Channel, PaintingLeavesNoGdiObjectBehind) {
     const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
     for (int i = 0; i < 2000; ++i) channel.DrawContent(dib.dc(), RECT{0, 0, 100, 50});
     for (int i = 0; i < 200; ++i) channel.SendMessage(WM_PAINT);  // memory context and bitmap too
-    // Grid pen, trace pen, marker pen and brush; a paint adds its context and bitmap, and
-    // draws its markers from the marker's pixels, taken once with a context, bitmap, pen and
-    // brush of their own.
-    EXPECT_EQ(CGdiCount::s_created - created, 2000 * 4 + 200 * 4 + 4);
+    // Grid pen, trace pen, marker pen and brush. A paint creates its context and bitmap and
+    // writes the rest into the bitmap's bits, the markers from the marker's pixels, taken once
+    // with a context, bitmap, pen and brush of their own.
+    EXPECT_EQ(CGdiCount::s_created - created, 2000 * 4 + 200 * 2 + 4);
     EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
 }
 

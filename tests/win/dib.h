@@ -36,7 +36,7 @@ public:
 
     HDC dc() const { return m_dc; }
     // The bits for drawing that writes them directly; GdiFlush before reading them back.
-    CPixelSurface surface() const {
+    CPixelBuffer surface() const {
         return {const_cast<std::uint32_t*>(m_bits), m_width, m_height, m_width};
     }
     int width() const { return m_width; }

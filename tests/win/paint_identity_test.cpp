@@ -218,7 +218,7 @@ TEST_F(PaintIdentity, EveryScenePaintsThePixelsOfThePlainDrawing) {
         const RECT client = {0, 0, s.width, s.height};
         CDib reference(s.width, s.height), direct(s.width, s.height), plain(s.width, s.height);
         ReferencePaint(channel, m_host, reference.dc(), client);
-        const CPixelSurface surface = direct.surface();
+        const CPixelBuffer surface = direct.surface();
         channel.DrawContent(direct.dc(), client, &surface);
         channel.DrawContent(plain.dc(), client);  // without the bits: every step through GDI
         EXPECT_EQ(FirstDifference(reference, direct), "");
@@ -237,7 +237,7 @@ TEST_F(PaintIdentity, AKeptMarkerFollowsItsStyleAndColours) {
     const auto same = [&] {
         CDib reference(s.width, s.height), direct(s.width, s.height);
         ReferencePaint(channel, m_host, reference.dc(), client);
-        const CPixelSurface surface = direct.surface();
+        const CPixelBuffer surface = direct.surface();
         channel.DrawContent(direct.dc(), client, &surface);
         return FirstDifference(reference, direct);
     };

@@ -1,0 +1,194 @@
+// Lines at the ends of the coordinate range, where GDI is no reference: every pixel against the
+// exact line, nothing written outside the buffer, no overflow (this also runs under UBSan). A
+// walk over the pixels outside the buffer would take minutes here for these lines, not
+// milliseconds.
+#include "scope/raster.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kClear = 0, kGuard = 0xDEAD, kPixel = 0xFF, kGap = 0x77;
+
+// A buffer with a frame of guard pixels around it.
+class CCanvas {
+public:
+    static constexpr int kFrame = 3;
+
+    CCanvas(int width, int height)
+        : m_width(width),
+          m_height(height),
+          m_stride(width + 2 * kFrame),
+          m_pixels(static_cast<std::size_t>(m_stride) * (height + 2 * kFrame)) {}
+
+    CPixelBuffer Buffer() { return {&At(0, 0), m_width, m_height, m_stride}; }
+    // The same pixels seen bottom-up: row 0 is the last row.
+    CPixelBuffer Flipped() { return {&At(0, m_height - 1), m_width, m_height, -m_stride}; }
+    void Clear() {
+        std::fill(m_pixels.begin(), m_pixels.end(), kGuard);
+        for (int y = 0; y < m_height; ++y) std::fill_n(&At(0, y), m_width, kClear);
+    }
+    void Set(std::int64_t x, std::int64_t y, std::uint32_t pixel) {
+        if (x >= 0 && x < m_width && y >= 0 && y < m_height)
+            At(static_cast<int>(x), static_cast<int>(y)) = pixel;
+    }
+    std::uint32_t& At(int x, int y) { return m_pixels[(y + kFrame) * m_stride + x + kFrame]; }
+    bool operator==(const CCanvas& other) const { return m_pixels == other.m_pixels; }
+
+private:
+    int m_width, m_height, m_stride;
+    std::vector<std::uint32_t> m_pixels;
+};
+
+// The exact line from a up to b, end excluded, evaluated at every major coordinate inside the
+// canvas: the minor coordinate nearest to the line, the smaller one when two are as near.
+void ExactSegment(CCanvas& canvas, int width, int height, POINT a, POINT b) {
+    const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const std::int64_t d = xMajor ? dx : dy, e = xMajor ? dy : dx;
+    const std::int64_t start = xMajor ? a.x : a.y, across = xMajor ? a.y : a.x;
+    const std::uint64_t major = static_cast<std::uint64_t>(d < 0 ? -d : d);
+    const std::uint64_t minor = static_cast<std::uint64_t>(e < 0 ? -e : e);
+    const int limit = xMajor ? width : height;
+    for (std::int64_t c = 0; c < limit; ++c) {
+        const std::int64_t offset = d < 0 ? start - c : c - start;  // steps from the start
+        if (offset < 0 || static_cast<std::uint64_t>(offset) >= major) continue;
+        // |minor offset| = i * minor / major, rounded; a half rounds towards smaller coordinates.
+        const std::uint64_t num = static_cast<std::uint64_t>(offset) * minor;
+        const std::uint64_t q = num / major, twice = 2 * (num % major);
+        const std::int64_t m = static_cast<std::int64_t>(
+            q + (e >= 0 ? (twice > major ? 1 : 0) : (twice >= major ? 1 : 0)));
+        const std::int64_t other = e >= 0 ? across + m : across - m;
+        canvas.Set(xMajor ? c : other, xMajor ? other : c, kPixel);
+    }
+}
+
+// The dotted line from a up to b, end excluded, at every coordinate along it inside the canvas:
+// three dots and three gaps from the start point on.
+void ExactDotted(CCanvas& canvas, int width, int height, POINT a, POINT b) {
+    const bool horizontal = a.y == b.y;
+    const std::int64_t start = horizontal ? a.x : a.y, end = horizontal ? b.x : b.y;
+    for (std::int64_t c = 0; c < (horizontal ? width : height); ++c) {
+        const std::int64_t i = end < start ? start - c : c - start;
+        if (i < 0 || i >= (end < start ? start - end : end - start)) continue;
+        const std::uint32_t pixel = i % 6 < 3 ? kPixel : kGap;
+        canvas.Set(horizontal ? c : a.x, horizontal ? a.y : c, pixel);
+    }
+}
+
+constexpr int kWidth = 7, kHeight = 5;
+
+// Coordinates at and around the ends of the int32 range, the clamp of the channel's projection
+// (2^26) and the buffer's edges.
+std::vector<LONG> Extremes(int extent) {
+    return {INT32_MIN,
+            INT32_MIN + 1,
+            -(1 << 30),
+            -(1 << 26) - 1,
+            -(1 << 26),
+            -1,
+            0,
+            extent / 2,
+            extent - 1,
+            extent,
+            (1 << 26) + extent,
+            (1 << 30),
+            INT32_MAX - 1,
+            INT32_MAX};
+}
+
+TEST(Raster, SolidSegmentsAtTheEndsOfTheRangeAreExact) {
+    CCanvas ours(kWidth, kHeight), exact(kWidth, kHeight);
+    const std::vector<LONG> xs = Extremes(kWidth), ys = Extremes(kHeight);
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<std::int64_t> any(INT32_MIN, INT32_MAX);
+    const auto check = [&](POINT a, POINT b) {
+        ours.Clear();
+        exact.Clear();
+        const POINT points[] = {a, b};
+        DrawSolidPolyline(ours.Buffer(), points, 2, kPixel);
+        ExactSegment(exact, kWidth, kHeight, a, b);
+        ASSERT_TRUE(ours == exact)
+            << "(" << a.x << "," << a.y << ") to (" << b.x << "," << b.y << ")";
+    };
+    for (LONG x0 : xs)
+        for (LONG y0 : ys)
+            for (LONG x1 : xs)
+                for (LONG y1 : ys) ASSERT_NO_FATAL_FAILURE(check({x0, y0}, {x1, y1}));
+    // Lines through the buffer from anywhere: b mirrors a about a point near the buffer.
+    for (int n = 0; n < 200000; ++n) {
+        const POINT a = {static_cast<LONG>(any(rng)), static_cast<LONG>(any(rng))};
+        const std::int64_t px = static_cast<std::int64_t>(rng() % (kWidth + 4)) - 2;
+        const std::int64_t py = static_cast<std::int64_t>(rng() % (kHeight + 4)) - 2;
+        const auto mirror = [&](std::int64_t c, std::int64_t p) {
+            return static_cast<LONG>(std::min<std::int64_t>(
+                INT32_MAX, std::max<std::int64_t>(INT32_MIN, 2 * p - c + (rng() % 3) - 1)));
+        };
+        ASSERT_NO_FATAL_FAILURE(check(a, {mirror(a.x, px), mirror(a.y, py)}));
+    }
+}
+
+TEST(Raster, DottedLinesAtTheEndsOfTheRangeKeepTheirPhase) {
+    CCanvas ours(kWidth, kHeight), exact(kWidth, kHeight);
+    const std::vector<LONG> xs = Extremes(kWidth), ys = Extremes(kHeight);
+    for (LONG a : xs)
+        for (LONG b : xs)
+            for (LONG y : {-1, 0, kHeight - 1, kHeight}) {
+                ours.Clear();
+                exact.Clear();
+                ASSERT_TRUE(DrawDottedLine(ours.Buffer(), {a, y}, {b, y}, kPixel, kGap));
+                ExactDotted(exact, kWidth, kHeight, {a, y}, {b, y});
+                ASSERT_TRUE(ours == exact) << a << " to " << b << " in row " << y;
+            }
+    for (LONG a : ys)
+        for (LONG b : ys)
+            for (LONG x : {-1, 0, kWidth - 1, kWidth}) {
+                ours.Clear();
+                exact.Clear();
+                ASSERT_TRUE(DrawDottedLine(ours.Buffer(), {x, a}, {x, b}, kPixel, kGap));
+                ExactDotted(exact, kWidth, kHeight, {x, a}, {x, b});
+                ASSERT_TRUE(ours == exact) << a << " to " << b << " in column " << x;
+            }
+}
+
+TEST(Raster, ABottomUpBufferGetsTheSamePictureUpsideDown) {
+    // A view whose row 0 is the last row in memory (a bottom-up bitmap): every step along y
+    // must follow the stride's sign, and nothing may land outside the view.
+    constexpr int kW = 40, kH = 30;
+    CCanvas upright(kW, kH), flipped(kW, kH), upsideDown(kW, kH);
+    upright.Clear();
+    flipped.Clear();
+    upsideDown.Clear();
+    const POINT trace[] = {{-5, 3},  {10, 12}, {12, 40}, {25, 25}, {39, -2},
+                           {41, 29}, {0, 29},  {-3, 1},  {50, 20}};
+    DrawSolidPolyline(upright.Buffer(), trace, std::size(trace), kPixel);
+    DrawSolidPolyline(flipped.Flipped(), trace, std::size(trace), kPixel);
+    ASSERT_TRUE(DrawDottedLine(upright.Buffer(), {20, -3}, {20, 29}, kGap, kPixel));
+    ASSERT_TRUE(DrawDottedLine(flipped.Flipped(), {20, -3}, {20, 29}, kGap, kPixel));
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) upsideDown.At(x, kH - 1 - y) = upright.At(x, y);
+    EXPECT_TRUE(flipped == upsideDown);
+}
+
+TEST(Raster, WhatDrawsNothing) {
+    CCanvas canvas(10, 10), clear(10, 10);
+    canvas.Clear();
+    clear.Clear();
+    // A slanted line is not the dotted line's to draw: the caller leaves it to GDI.
+    EXPECT_FALSE(DrawDottedLine(canvas.Buffer(), {0, 0}, {5, 5}, kPixel, kGap));
+    // Buffers without area.
+    const POINT across[] = {{-1, 4}, {11, 5}};
+    DrawSolidPolyline(CPixelBuffer{&canvas.At(0, 0), 0, 10, 16}, across, 2, kPixel);
+    DrawSolidPolyline(CPixelBuffer{&canvas.At(0, 0), 10, 0, 16}, across, 2, kPixel);
+    EXPECT_TRUE(
+        DrawDottedLine(CPixelBuffer{&canvas.At(0, 0), 0, 10, 16}, {-1, 4}, {11, 4}, kPixel, kGap));
+    EXPECT_TRUE(canvas == clear);
+}
+
+}  // namespace
