@@ -72,11 +72,6 @@ HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height, CPixelBuffer& surface
     return bitmap;
 }
 
-// An RGB colour, not a palette or DIB colour index: the one kind whose pixel needs no palette.
-bool IsPlainColor(COLORREF color) {
-    return (color >> 24) == 0;
-}
-
 bool IsMarkerStyle(int style) {
     return style >= psUTriangle && style <= psXCross;
 }

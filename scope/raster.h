@@ -25,6 +25,12 @@ constexpr std::uint32_t ColorToPixel(COLORREF color) {
     return (color & 0xFFu) << 16 | (color & 0xFF00u) | (color >> 16 & 0xFFu);
 }
 
+// An RGB colour, not a palette-relative one or a DIB colour index: only such a colour's pixel is
+// ColorToPixel of it; GDI maps the others through a palette.
+constexpr bool IsPlainColor(COLORREF color) {
+    return color >> 24 == 0;
+}
+
 // What Polyline with a solid pen sets: every segment from its start point up to, not including,
 // its end point, so the last point of all is not drawn; fewer than two points draw nothing. One
 // pixel a column (a row, for steep segments) nearest to the line; where the line passes exactly

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -232,15 +236,478 @@ TEST_F(Axis, AnyRangeEndsItsWalkAndDrawsAtLeastTheLine) {
     }
 }
 
-TEST_F(Axis, PaintingCreatesAndDeletesItsPenOnly) {
+TEST_F(Axis, PaintingCreatesNothingOnceItsLabelsAreCached) {
     COscilloscopeAxis axis;
     Make(axis, 108, 30, true, false, 0, 100);
     CDib dib(108, 30);
+    // A paint that renders new labels deletes what it creates for them before it returns.
+    for (double min : {0.0, 1000.0, 20000.0}) {
+        axis.SetRange(min, min + 100);
+        const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
+        axis.DoPaint(dib.dc());
+        EXPECT_GT(CGdiCount::s_created - created, 0);
+        EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
+    }
     const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
     for (int i = 0; i < 10000; ++i) axis.DoPaint(dib.dc());
     for (int i = 0; i < 100; ++i) axis.SendMessage(WM_PAINT);
-    EXPECT_EQ(CGdiCount::s_created - created, 10100);
-    EXPECT_EQ(CGdiCount::s_deleted - deleted, 10100);
+    EXPECT_EQ(CGdiCount::s_created - created, 0);
+    EXPECT_EQ(CGdiCount::s_deleted - deleted, 0);
+    // Drawn per call, a paint creates and deletes its pen only.
+    for (int i = 0; i < 100; ++i) axis.PaintPerCall(dib.dc());
+    EXPECT_EQ(CGdiCount::s_created - created, 100);
+    EXPECT_EQ(CGdiCount::s_deleted - deleted, 100);
+}
+
+// The axis as it was first drawn, one GDI call for the background, each line and tick and each
+// label, kept apart from the control's code: every faster paint must leave exactly its pixels.
+void ReferencePaint(const COscilloscopeAxis& axis, HDC dc) {
+    RECT client = {};
+    ::GetClientRect(axis.m_hWnd, &client);
+    ::SetBkColor(dc, axis.m_backColor);
+    ::ExtTextOut(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+    const HPEN pen = ::CreatePen(PS_SOLID, 1, axis.m_lineColor);
+    const HGDIOBJ oldPen = ::SelectObject(dc, pen);
+    const HGDIOBJ oldFont = axis.m_font ? ::SelectObject(dc, axis.m_font) : nullptr;
+
+    RECT r = client;
+    ::InflateRect(&r, -4, -4);
+    const bool horizontal = axis.m_horizontal;
+    const bool top = horizontal && axis.m_topRight, right = !horizontal && axis.m_topRight;
+    const auto line = [&](int x0, int y0, int x1, int y1) {
+        const POINT points[] = {{x0, y0}, {x1, y1}};
+        ::Polyline(dc, points, 2);
+    };
+    const auto pixel = [&](double v) {
+        return ValueToPixel(v, axis.m_min, axis.m_scale, horizontal,
+                            horizontal ? r.left : r.bottom);
+    };
+    const auto inBounds = [&](int pos) {
+        return horizontal ? r.left <= pos && pos <= r.right : r.top <= pos && pos <= r.bottom;
+    };
+    const auto tick = [&](int pos, int length) {
+        if (horizontal) {
+            const int y = top ? r.bottom : r.top;
+            line(pos, y, pos, top ? y - length : y + length);
+        } else {
+            const int x = right ? r.left : r.right;
+            line(x, pos, right ? x + length : x - length, pos);
+        }
+    };
+    if (horizontal)
+        line(r.left, top ? r.bottom : r.top, r.right, top ? r.bottom : r.top);
+    else
+        line(right ? r.left : r.right, r.top, right ? r.left : r.right, r.bottom);
+    const double minorStep = axis.m_step / (axis.m_minorTicks + 1);
+    ForEachTick(axis.m_min, axis.m_max, axis.m_step, [&](double v) {
+        const int pos = pixel(v);
+        if (inBounds(pos)) {
+            tick(pos, 10);
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", std::fabs(v) < kEpsilon ? 0.0 : v);
+            const std::wstring wide(text, text + std::strlen(text));
+            RECT box;
+            UINT format = DT_SINGLELINE | DT_NOCLIP;
+            if (horizontal) {
+                const int ey = top ? r.bottom - 10 : r.top + 10;
+                box = {pos - 1, ey, pos + 1, ey};
+                format |= DT_CENTER | (top ? DT_BOTTOM : 0);
+            } else {
+                const int ex = right ? r.left + 10 : r.right - 10;
+                box = {ex + 3, pos, ex - 2, pos};
+                format |= DT_VCENTER | (right ? 0 : DT_RIGHT);
+            }
+            ::DrawText(dc, wide.c_str(), static_cast<int>(wide.size()), &box, format);
+        }
+        for (int k = 1; k <= axis.m_minorTicks; ++k) {
+            const int minor = pixel(v + k * minorStep);
+            if (inBounds(minor)) tick(minor, 5);
+        }
+    });
+    if (oldFont) ::SelectObject(dc, oldFont);
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(pen);
+}
+
+// A DIB section of any depth with its memory DC, whose bits a test reads at once.
+class CCanvas {
+public:
+    CCanvas(int width, int height, int bits = 32) : m_width(width), m_height(height) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = static_cast<WORD>(bits);
+        m_dc = ::CreateCompatibleDC(nullptr);
+        m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+        m_previous = ::SelectObject(m_dc, m_bitmap);
+        m_bytes = static_cast<std::size_t>((width * bits + 31) / 32 * 4) * height;
+    }
+    ~CCanvas() {
+        ::SelectObject(m_dc, m_previous);
+        ::DeleteObject(m_bitmap);
+        ::DeleteDC(m_dc);
+    }
+    CCanvas(const CCanvas&) = delete;
+    CCanvas& operator=(const CCanvas&) = delete;
+
+    HDC dc() const { return m_dc; }
+    // Every pixel one colour that no axis here draws.
+    void Clear() {
+        ::GdiFlush();
+        std::memset(m_bits, 0x5A, m_bytes);
+    }
+    // The position of the first pixel that differs from other's, or "" when none does; with the
+    // number of differing bytes.
+    std::string Difference(const CCanvas& other) const {
+        ::GdiFlush();
+        const auto* a = static_cast<const unsigned char*>(m_bits);
+        const auto* b = static_cast<const unsigned char*>(other.m_bits);
+        std::size_t first = m_bytes, count = 0;
+        for (std::size_t i = 0; i < m_bytes; ++i)
+            if (a[i] != b[i]) {
+                first = std::min(first, i);
+                ++count;
+            }
+        if (!count) return "";
+        const std::size_t row = m_bytes / m_height;
+        return testing::PrintToString(count) + " bytes differ, the first in row " +
+               testing::PrintToString(first / row) + " at byte " +
+               testing::PrintToString(first % row);
+    }
+
+private:
+    int m_width, m_height;
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_previous;
+    void* m_bits = nullptr;
+    std::size_t m_bytes;
+};
+
+constexpr int kMargin = 100;  // around the axis, where labels and ticks that leave it land
+
+struct CScene {
+    int width, height;
+    bool horizontal, topRight;
+    double min, max;
+    COLORREF back, line, ink;  // ink: the device context's text colour
+    std::string name;
+};
+
+// Every side, with long, short and too small windows, a range of each kind and three colourings.
+std::vector<CScene> Scenes() {
+    struct Side {
+        bool horizontal, topRight;
+        const char* name;
+    } const sides[] = {{true, false, "bottom"},
+                       {true, true, "top"},
+                       {false, false, "left"},
+                       {false, true, "right"}};
+    struct Size {
+        int length, depth;
+        const char* name;
+    } const sizes[] = {
+        {600, 30, "long"},
+        {60, 30, "short: labels overlap and stick out"},
+        {8, 30, "narrower than a label: a line of no length"},
+        {200, 9, "thinner than the ticks: ticks and labels lie outside"},
+        {3, 5, "smaller than the inset: the line runs backwards, partly outside"},
+    };
+    struct Range {
+        double min, max;
+    } const ranges[] = {{0, 100}, {-50, 50}, {-1, 1},      {1e-9, 5e-9},     {1e300, 1.7e300},
+                        {100, 0}, {5, 5},    {1000, 1100}, {123456, 123556}, {-2.5e-7, -1e-8}};
+    struct Colours {
+        COLORREF back, line, ink;
+    } const colours[] = {{::GetSysColor(COLOR_BTNFACE), 0, 0},
+                         {RGB(20, 40, 200), RGB(250, 220, 0), 0},
+                         {RGB(255, 255, 255), RGB(0, 128, 0), RGB(200, 0, 0)}};
+    std::vector<CScene> scenes;
+    for (const Side& side : sides)
+        for (const Size& size : sizes)
+            for (const Range& range : ranges)
+                for (const Colours& c : colours) {
+                    const int width = side.horizontal ? size.length : size.depth;
+                    const int height = side.horizontal ? size.depth : size.length;
+                    scenes.push_back({width, height, side.horizontal, side.topRight, range.min,
+                                      range.max, c.back, c.line, c.ink,
+                                      testing::PrintToString(side.name) + ", " + size.name + ", " +
+                                          testing::PrintToString(range.min) + " .. " +
+                                          testing::PrintToString(range.max) + ", colours " +
+                                          testing::PrintToString(&c - colours)});
+                }
+    return scenes;
+}
+
+// An axis set up as its container does, at (x, y) in parent.
+void MakeAt(COscilloscopeAxis& axis, HWND parent, int x, int y, const CScene& scene) {
+    ASSERT_TRUE(axis.Create(parent, RECT{x, y, x + scene.width, y + scene.height}, nullptr,
+                            WS_CHILD | WS_VISIBLE));
+    axis.m_horizontal = scene.horizontal;
+    axis.m_topRight = scene.topRight;
+    axis.m_backColor = scene.back;
+    axis.m_lineColor = scene.line;
+    axis.RecalcScale();
+    axis.SetRange(scene.min, scene.max);
+}
+
+// Paints into canvas with the axis's origin kMargin pixels in, so that whatever it draws outside
+// its client area shows.
+template <class TPaint>
+void PaintWithMargin(const CCanvas& canvas, COLORREF ink, TPaint&& paint) {
+    ::SetViewportOrgEx(canvas.dc(), kMargin, kMargin, nullptr);
+    ::SetTextColor(canvas.dc(), ink);
+    paint(canvas.dc());
+}
+
+TEST_F(Axis, ComposedPaintMatchesTheReferenceInMemory) {
+    for (const CScene& scene : Scenes()) {
+        SCOPED_TRACE(scene.name);
+        COscilloscopeAxis axis;
+        MakeAt(axis, m_parent, 0, 0, scene);
+        CCanvas composed(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
+        CCanvas reference(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
+        reference.Clear();
+        PaintWithMargin(reference, scene.ink, [&](HDC dc) { ReferencePaint(axis, dc); });
+        // Twice: with the labels rendered for this paint, and from the cache.
+        for (int pass = 0; pass < 2; ++pass) {
+            composed.Clear();
+            PaintWithMargin(composed, scene.ink, [&](HDC dc) {
+                EXPECT_TRUE(axis.PaintComposed(dc)) << "pass " << pass;
+            });
+            EXPECT_EQ(composed.Difference(reference), "") << "pass " << pass;
+        }
+        EXPECT_EQ(::GetBkColor(composed.dc()), ::GetBkColor(reference.dc()));
+        axis.DestroyWindow();
+    }
+}
+
+// A parent that never paints, so that whatever its child draws on it stays to be read.
+LRESULT CALLBACK InertParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return 1;
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        ::BeginPaint(window, &paint);
+        ::EndPaint(window, &paint);
+        return 0;
+    }
+    return ::DefWindowProc(window, message, wParam, lParam);
+}
+
+// The axis whose WM_PAINT the reference answers while it is subclassed.
+const COscilloscopeAxis* g_referenceAxis = nullptr;
+WNDPROC g_axisProc = nullptr;
+LRESULT CALLBACK ReferencePaintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return ::CallWindowProc(g_axisProc, window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    const HDC dc = ::BeginPaint(window, &paint);
+    ReferencePaint(*g_referenceAxis, dc);
+    ::EndPaint(window, &paint);
+    return 0;
+}
+
+TEST_F(Axis, ComposedPaintMatchesTheReferenceOnAWindow) {
+    WNDCLASS windowClass = {};
+    windowClass.lpfnWndProc = InertParentProc;
+    windowClass.hInstance = ::GetModuleHandle(nullptr);
+    windowClass.lpszClassName = L"AxisTestInertParent";
+    ::RegisterClass(&windowClass);
+    const int size = 600 + 2 * kMargin;
+    const HWND parent = ::CreateWindowEx(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, size,
+                                         size, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ASSERT_TRUE(parent);
+    ::ShowWindow(parent, SW_SHOWNOACTIVATE);
+    const HDC parentDC = ::GetDC(parent);
+    const HBRUSH pattern = ::CreateSolidBrush(RGB(0x5A, 0x5A, 0x5A));
+    const RECT whole = {0, 0, size, size};
+
+    for (const CScene& scene : Scenes()) {
+        if (scene.ink != 0) continue;  // a window's paint has the default text colour
+        SCOPED_TRACE(scene.name);
+        COscilloscopeAxis axis;
+        MakeAt(axis, parent, kMargin, kMargin, scene);
+        const int width = scene.width + 2 * kMargin, height = scene.height + 2 * kMargin;
+        CCanvas composed(width, height), reference(width, height);
+        const auto readBack = [&](const CCanvas& canvas) {
+            ::GdiFlush();
+            ::BitBlt(canvas.dc(), 0, 0, width, height, parentDC, 0, 0, SRCCOPY);
+        };
+        const auto repaint = [&] {
+            ::FillRect(parentDC, &whole, pattern);
+            ::RedrawWindow(axis, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        };
+
+        // Through WM_PAINT and BeginPaint's clipping. A paint from the cache creates no pen: the
+        // composed path drew it.
+        repaint();
+        const long created = CGdiCount::s_created;
+        repaint();
+        EXPECT_EQ(CGdiCount::s_created, created);
+        readBack(composed);
+        g_referenceAxis = &axis;
+        g_axisProc = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtr(axis, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ReferencePaintProc)));
+        repaint();
+        ::SetWindowLongPtr(axis, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_axisProc));
+        readBack(reference);
+        EXPECT_EQ(composed.Difference(reference), "") << "WM_PAINT";
+
+        // Through GetDC's context: its clip box spans the parent (the class asks for the parent's
+        // clipping), so what sticks out of the axis is offered to it and fares as DrawText's did.
+        const HDC dc = ::GetDC(axis);
+        ::FillRect(parentDC, &whole, pattern);
+        EXPECT_TRUE(axis.PaintComposed(dc));
+        readBack(composed);
+        ::FillRect(parentDC, &whole, pattern);
+        ReferencePaint(axis, dc);
+        readBack(reference);
+        ::ReleaseDC(axis, dc);
+        EXPECT_EQ(composed.Difference(reference), "") << "GetDC";
+        axis.DestroyWindow();
+    }
+    ::DeleteObject(pattern);
+    ::ReleaseDC(parent, parentDC);
+    ::DestroyWindow(parent);
+}
+
+TEST_F(Axis, LabelsCrossingTheWindowEdgeLandWhereDrawTextPutsThem) {
+    // Labels one pixel further on each time, from inside the window to across its edge: "0.1"
+    // and its kind are an odd number of pixels wide, which DrawText centres differently left of
+    // the origin. Vertical labels cross the top edge.
+    struct Side {
+        bool horizontal, topRight;
+    } const sides[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    for (const Side& side : sides)
+        for (int shift = 0; shift < 40; ++shift) {
+            SCOPED_TRACE(testing::Message() << "horizontal " << side.horizontal << ", top/right "
+                                            << side.topRight << ", shift " << shift);
+            const double min = shift / 192.0;
+            const CScene scene = {side.horizontal ? 200 : 30,
+                                  side.horizontal ? 30 : 200,
+                                  side.horizontal,
+                                  side.topRight,
+                                  min,
+                                  min + 1,
+                                  ::GetSysColor(COLOR_BTNFACE),
+                                  0,
+                                  0,
+                                  ""};
+            COscilloscopeAxis axis;
+            MakeAt(axis, m_parent, 0, 0, scene);
+            CCanvas composed(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
+            CCanvas reference(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
+            composed.Clear();
+            reference.Clear();
+            PaintWithMargin(composed, 0, [&](HDC dc) { EXPECT_TRUE(axis.PaintComposed(dc)); });
+            PaintWithMargin(reference, 0, [&](HDC dc) { ReferencePaint(axis, dc); });
+            EXPECT_EQ(composed.Difference(reference), "");
+            axis.DestroyWindow();
+        }
+}
+
+TEST_F(Axis, CachedLabelsFollowColoursSizeSideAndFont) {
+    // One axis through changes that its cached labels depend on, and a scroll that needs more
+    // labels than the cache holds, compared after every step.
+    COscilloscopeAxis axis;
+    const CScene start = {300, 30, true, false, 0, 100, ::GetSysColor(COLOR_BTNFACE), 0, 0, ""};
+    MakeAt(axis, m_parent, 0, 0, start);
+    HFONT bold = [] {
+        LOGFONT font = {};
+        font.lfHeight = 15;
+        font.lfWeight = FW_BOLD;
+        lstrcpyn(font.lfFaceName, L"Arial", LF_FACESIZE);
+        return ::CreateFontIndirect(&font);
+    }();
+    COLORREF ink = 0;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    } const steps[] = {
+        {"first paint", [] {}},
+        {"background", [&] { axis.m_backColor = RGB(0, 0, 90); }},
+        {"line", [&] { axis.m_lineColor = RGB(255, 128, 0); }},
+        {"text colour of the device context", [&] { ink = RGB(0, 255, 0); }},
+        {"taller", [&] { axis.MoveWindow(0, 0, 300, 45); }},
+        {"top side", [&] { axis.m_topRight = true; }},
+        {"vertical",
+         [&] {
+             axis.m_horizontal = false;
+             axis.MoveWindow(0, 0, 45, 300);
+             axis.RecalcScale();
+         }},
+        {"right side", [&] { axis.m_topRight = false; }},
+        {"another font", [&] { std::swap(axis.m_font, bold); }},
+        {"the font back", [&] { std::swap(axis.m_font, bold); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        SCOPED_TRACE(step.what);
+        // A scroll through 120 values at 10 a step: some 40 labels, more than the cache keeps.
+        for (int t = 0; t <= 120; t += 3) {
+            axis.SetRange(t, t + 100);
+            const int width = axis.m_horizontal ? 300 : 45, height = axis.m_horizontal ? 45 : 300;
+            CCanvas composed(width + 2 * kMargin, height + 2 * kMargin);
+            CCanvas reference(width + 2 * kMargin, height + 2 * kMargin);
+            composed.Clear();
+            reference.Clear();
+            PaintWithMargin(composed, ink, [&](HDC dc) { EXPECT_TRUE(axis.PaintComposed(dc)); });
+            PaintWithMargin(reference, ink, [&](HDC dc) { ReferencePaint(axis, dc); });
+            EXPECT_EQ(composed.Difference(reference), "") << "at " << t;
+        }
+    }
+    ::DeleteObject(bold);
+}
+
+TEST_F(Axis, UnusualDeviceContextsArePaintedPerCall) {
+    // State that DrawText, Polyline or the transfer would treat otherwise: the paint leaves it to
+    // the per-call drawing, and the pixels are the reference's all the same.
+    struct Case {
+        const char* what;
+        int bits;
+        std::function<void(HDC)> set;
+    } const cases[] = {
+        {"transparent text background", 32, [](HDC dc) { ::SetBkMode(dc, TRANSPARENT); }},
+        {"baseline text alignment", 32, [](HDC dc) { ::SetTextAlign(dc, TA_BASELINE); }},
+        {"character spacing", 32, [](HDC dc) { ::SetTextCharacterExtra(dc, 2); }},
+        {"XOR pen", 32, [](HDC dc) { ::SetROP2(dc, R2_XORPEN); }},
+        {"right-to-left layout", 32, [](HDC dc) { ::SetLayout(dc, LAYOUT_RTL); }},
+        {"scaled mapping mode", 32,
+         [](HDC dc) {
+             ::SetMapMode(dc, MM_ANISOTROPIC);
+             ::SetWindowExtEx(dc, 1, 1, nullptr);
+             ::SetViewportExtEx(dc, 2, 2, nullptr);
+         }},
+        {"advanced graphics mode", 32, [](HDC dc) { ::SetGraphicsMode(dc, GM_ADVANCED); }},
+        {"palette-relative text colour", 32,
+         [](HDC dc) { ::SetTextColor(dc, PALETTERGB(9, 9, 9)); }},
+        {"16 bpp", 16, [](HDC) {}},
+        {"24 bpp", 24, [](HDC) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COscilloscopeAxis axis;
+        const CScene scene = {60, 30, true, false, 1000, 1100, RGB(255, 255, 255), 0, 0, ""};
+        MakeAt(axis, m_parent, 0, 0, scene);
+        CCanvas painted(60 + 2 * kMargin, 30 + 2 * kMargin, c.bits);
+        CCanvas reference(60 + 2 * kMargin, 30 + 2 * kMargin, c.bits);
+        for (const CCanvas* canvas : {&painted, &reference}) {
+            const_cast<CCanvas*>(canvas)->Clear();
+            ::SetViewportOrgEx(canvas->dc(), kMargin, kMargin, nullptr);
+            c.set(canvas->dc());
+        }
+        EXPECT_FALSE(axis.PaintComposed(painted.dc()));
+        axis.DoPaint(painted.dc());
+        ReferencePaint(axis, reference.dc());
+        EXPECT_EQ(painted.Difference(reference), "");
+        axis.DestroyWindow();
+    }
+    // Palette-relative axis colours too.
+    COscilloscopeAxis axis;
+    MakeAt(axis, m_parent, 0, 0, {60, 30, true, false, 0, 100, PALETTEINDEX(3), 0, 0, ""});
+    CCanvas canvas(60, 30);
+    EXPECT_FALSE(axis.PaintComposed(canvas.dc()));
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ TEST(Leaks, ManyPaintsAndLayoutsLeaveNoObjectBehind) {
     for (int i = 0; i < 100000; ++i) channel.DrawContent(dib.dc(), client);
     for (int i = 0; i < 10000; ++i) scope.m_leftAxes[0].DoPaint(dib.dc());
     for (int i = 0; i < 1000; ++i) scope.RecalcLayout();
-    EXPECT_EQ(CGdiCount::s_created - created, 100000 * 4 + 10000);
+    // Four pens and brushes a channel paint through GDI; an axis renders its labels once, with a
+    // context and a DIB section, and later paints create nothing.
+    EXPECT_EQ(CGdiCount::s_created - created, 100000 * 4 + 2);
     EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
 
     // Still drawing: the last point's circle has its outline in the line colour.
