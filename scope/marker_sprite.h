@@ -30,6 +30,16 @@ public:
     void Stamp(const CPixelBuffer& surface, int x, int y) const;
 
 private:
+    // Every row of the marker's box, kRowWidth pixels from its left edge, with a mask that is all
+    // ones where the pixel is the marker's: an unclipped stamp is then a fixed-size blend a row.
+    static constexpr int kRowWidth = 8;
+    struct Row {
+        std::uint32_t pixels[kRowWidth];
+        std::uint32_t masks[kRowWidth];
+    };
+
+    static void BlendRow(const Row& row, std::uint32_t* to);
+
     // A run of marker pixels in one row, relative to the point.
     struct Span {
         std::int8_t dx, dy;
@@ -42,6 +52,8 @@ private:
     int m_style = 0;
     COLORREF m_line = 0, m_fill = 0;
     int m_spanCount = 0;
+    int m_left = 0, m_top = 0, m_width = 0, m_height = 0;  // the box of the spans
+    Row m_rows[kSize];  // m_height of them, when m_width <= kRowWidth
     Span m_spans[kMaxSpans];
     std::uint32_t m_pixels[kSize * kSize];
 };
