@@ -7,6 +7,7 @@
 #include <new>
 
 #include "scope/gdi.h"
+#include "scope/paint_pass.h"
 #include "scope/raster.h"
 #include "scope/scale.h"
 
@@ -152,6 +153,7 @@ LRESULT COscilloscopeAxis::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     const HDC dc = ::BeginPaint(m_hWnd, &paint);
     DoPaint(dc);
     ::EndPaint(m_hWnd, &paint);
+    PaintWaitingSiblings(m_hWnd);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "scope/gdi.h"
 #include "scope/marker_sprite.h"
+#include "scope/paint_pass.h"
 #include "scope/raster.h"
 #include "scope/scale.h"
 
@@ -122,6 +123,7 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     }
     memory.Reset();
     ::EndPaint(m_hWnd, &paint);
+    PaintWaitingSiblings(m_hWnd);
     return 0;
 }
 

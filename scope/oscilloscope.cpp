@@ -3,17 +3,22 @@
 #include <new>
 
 #include "scope/layout.h"
+#include "scope/paint_pass.h"
 
 namespace {
 
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
+// The timer on the control's window that ends a hold on SetData's invalidations.
+constexpr UINT_PTR kResumeTimer = 0x5C0F;
+
 // A child whose creation failed has no window; invalidating "no window" would mean every window.
 // A child without area (hidden) can show nothing, and asking costs a call to the window server.
-void InvalidateChild(CWindow& window) {
+// True when it was invalidated.
+bool InvalidateChild(CWindow& window) {
     RECT client = {};
-    if (window.m_hWnd && window.GetClientRect(&client) && client.right > 0 && client.bottom > 0)
-        window.Invalidate(FALSE);
+    return window.m_hWnd && window.GetClientRect(&client) && client.right > 0 &&
+           client.bottom > 0 && window.Invalidate(FALSE);
 }
 
 void MoveChild(CWindow& window, const RECT& rect) {
@@ -36,6 +41,8 @@ LRESULT COscilloscope::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
 
 void COscilloscope::CreateChildren() {
     ResetSettings(*this);
+    m_holdingPaints = false;  // a hold's timer went with any earlier window
+    m_held = m_waiting = 0;
     const RECT none = {0, 0, 0, 0};
     m_topAxis.Create(m_hWnd, none, nullptr, kChildStyle);
     m_topAxis.m_horizontal = true;
@@ -107,12 +114,54 @@ void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std
         rightChanged[i] = m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
     }
     for (int i = 0; i < kChannelCount; ++i) {
-        InvalidateChild(m_channels[i]);
-        if (leftChanged[i]) InvalidateChild(m_leftAxes[i]);
-        if (rightChanged[i]) InvalidateChild(m_rightAxes[i]);
+        InvalidateFed(m_channels[i]);
+        if (leftChanged[i]) InvalidateFed(m_leftAxes[i]);
+        if (rightChanged[i]) InvalidateFed(m_rightAxes[i]);
     }
-    if (topChanged) InvalidateChild(m_topAxis);
-    if (bottomChanged) InvalidateChild(m_bottomAxis);
+    if (topChanged) InvalidateFed(m_topAxis);
+    if (bottomChanged) InvalidateFed(m_bottomAxis);
+}
+
+void COscilloscope::InvalidateFed(CWindow& child) {
+    const std::uint32_t bit = BitOf(child);
+    if (m_holdingPaints)
+        m_held |= bit;
+    else if (InvalidateChild(child))
+        m_waiting |= bit;
+}
+
+CWindow& COscilloscope::Child(int index) {
+    if (index == 0) return m_topAxis;
+    if (index == 1) return m_bottomAxis;
+    const int i = (index - 2) / 3;
+    switch ((index - 2) % 3) {
+        case 0:
+            return m_leftAxes[i];
+        case 1:
+            return m_rightAxes[i];
+        default:
+            return m_channels[i];
+    }
+}
+
+std::uint32_t COscilloscope::BitOf(const CWindow& child) {
+    for (int k = 0; k < kChildCount; ++k)
+        if (&Child(k) == &child) return 1u << k;
+    return 0;
+}
+
+LRESULT COscilloscope::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    if (wParam != kResumeTimer) {
+        bHandled = FALSE;
+        return 0;
+    }
+    KillTimer(kResumeTimer);
+    m_holdingPaints = false;
+    const std::uint32_t held = m_held;
+    m_held = 0;
+    for (int k = 0; k < kChildCount; ++k)
+        if (held & (1u << k)) InvalidateFed(Child(k));
+    return 0;
 }
 
 void COscilloscope::ZoomToRect(const POINT* corner1, const POINT* corner2) {
@@ -174,4 +223,37 @@ void COscilloscope::ShowRanges() {
         InvalidateChild(m_bottomAxis);
         break;
     }
+}
+
+void COscilloscope::PaintWaitingChildren(HWND painted) noexcept {
+    const bool fed = m_waiting != 0;  // this paint, or the pass, shows new samples
+    for (int k = 0; k < kChildCount; ++k)
+        if (Child(k).m_hWnd == painted) m_waiting &= ~(1u << k);
+    if (m_paintingChildren) return;
+    m_paintingChildren = true;
+    // Only the children SetData invalidated: asking the window server which children wait
+    // costs as much as a tenth of a paint for each, even when none does. One validated since
+    // then has nothing to paint, and UpdateWindow does nothing for it.
+    for (int k = 0; k < kChildCount; ++k) {
+        const std::uint32_t bit = 1u << k;
+        if (!(m_waiting & bit)) continue;
+        m_waiting &= ~bit;
+        Child(k).UpdateWindow();
+    }
+    m_paintingChildren = false;
+    // Messages posted while the children painted: the feed outruns the paint. Holding the next
+    // invalidations until a timer of ours fires lets the thread's timers run in between, the
+    // host's first when they fall due first; otherwise nothing waits. The queue is asked only
+    // after a paint of samples, since asking costs some twentieth of a paint.
+    if (fed && !m_holdingPaints && (HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) &&
+        SetTimer(kResumeTimer, USER_TIMER_MINIMUM))
+        m_holdingPaints = true;
+}
+
+void PaintWaitingSiblings(HWND painted) noexcept {
+    // The framework's object behind the parent window, if there is one: lone channels and axes
+    // under a plain window, or without a parent, leave their siblings alone.
+    const HWND parent = ::GetAncestor(painted, GA_PARENT);
+    CWindowImplRoot* object = parent ? CWindowImplRoot::FromHandle(parent) : nullptr;
+    if (auto* scope = dynamic_cast<COscilloscope*>(object)) scope->PaintWaitingChildren(painted);
 }

@@ -54,6 +54,12 @@ public:
     // least count. The buffers are borrowed until the next SetData.
     void SetData(std::uint32_t tick, const double* const* values, std::uint32_t count);
 
+    // Paints each child that SetData invalidated and that has not painted since, each through
+    // its own WM_PAINT, so that a feed faster than painting moves every strip and not just the
+    // first. Children call it after their paint; paints inside it start no pass of their own.
+    // When messages were posted meanwhile, the next invalidations wait for a timer (see below).
+    void PaintWaitingChildren(HWND painted) noexcept;
+
     virtual int GetLastPoints() { return m_lastPoints; }
 
     bool IsGridVisible() const override { return m_gridVisible; }
@@ -68,13 +74,30 @@ public:
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
+    MESSAGE_HANDLER(WM_TIMER, OnTimer)
     REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
 
 private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
     void CreateChildren();
+    // SetData's invalidation of a child: at once, or when the hold ends.
+    void InvalidateFed(CWindow& child);
+    // The children in the order of creation, which is z-order, and each one's bit in the masks.
+    CWindow& Child(int index);
+    std::uint32_t BitOf(const CWindow& child);
     // After a zoom or history step: reproject, invalidate channels and Y axes, and give the
     // X axes the range of the first shown channel.
     void ShowRanges();
+
+    static constexpr int kChildCount = 2 + 3 * kChannelCount;
+    static_assert(kChildCount <= 32, "a bit a child");
+    bool m_paintingChildren = false;  // a PaintWaitingChildren pass is running
+    std::uint32_t m_waiting = 0;      // children SetData invalidated that have not painted since
+    // While the host feeds faster than the children paint, SetData's invalidations wait for a
+    // timer of the control: WM_PAINT comes before every timer, so a child that is always
+    // waiting for a paint would keep the thread's timers, the host's too, from ever running.
+    bool m_holdingPaints = false;
+    std::uint32_t m_held = 0;  // the children to invalidate when the hold ends
 };
