@@ -1,12 +1,14 @@
 // One full paint of the control under Wine: 4 shown channels with "UTriangle" markers and the
 // grid, every channel and axis painted, GdiFlush before the clock stops. Printed as a share of
 // the sample program's 10 ms tick and beside a plain BitBlt of the same area; at 1000 and at 100
-// points. Medians of repeated frames.
+// points. Medians of repeated frames; the two sizes are painted in turns, since the machine's speed
+// drifts and turns give both the same conditions.
 #include <windows.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "scope/oscilloscope.h"
@@ -37,93 +39,134 @@ double MedianMicroseconds(int repetitions, F&& step) {
     return times[times.size() / 2];
 }
 
-// The median time of a full paint with points samples in each of the 4 shown channels.
-double FramePaint(COscilloscope& scope, std::uint32_t points, std::vector<double> (&buffers)[4]) {
+// The medians of two steps timed in turns.
+template <class F, class G>
+std::pair<double, double> MedianPairMicroseconds(int repetitions, F&& first, G&& second) {
+    std::vector<double> a, b;
+    for (int i = 0; i < repetitions; ++i) {
+        double start = Now();
+        first();
+        ::GdiFlush();
+        a.push_back((Now() - start) * 1e6);
+        start = Now();
+        second();
+        ::GdiFlush();
+        b.push_back((Now() - start) * 1e6);
+    }
+    std::nth_element(a.begin(), a.begin() + a.size() / 2, a.end());
+    std::nth_element(b.begin(), b.begin() + b.size() / 2, b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
+// Gives each of the 4 shown channels points samples.
+void Feed(COscilloscope& scope, std::uint32_t points, std::vector<double> (&buffers)[4]) {
     const double* values[8] = {};
     for (int c = 0; c < 4; ++c) {
         buffers[c].resize(points);
-        for (std::uint32_t t = 0; t < points; ++t) buffers[c][t] = std::sin(t * 0.196349540875 * (c + 1));
+        for (std::uint32_t t = 0; t < points; ++t)
+            buffers[c][t] = std::sin(t * 0.196349540875 * (c + 1));
         values[c] = buffers[c].data();
     }
     scope.m_lastPoints = static_cast<int>(points);
     scope.SetData(points, values, points);
-    const auto paint = [&] {
-        ::RedrawWindow(scope, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    };
-    for (int i = 0; i < 20; ++i) paint();  // warm up
-    return MedianMicroseconds(301, paint);
 }
 
-// The same drawing into memory contexts, without windows: what the control's own code costs.
-double OffscreenPaint(COscilloscope& scope) {
-    const HDC screen = ::GetDC(nullptr);
-    const HDC memory = ::CreateCompatibleDC(screen);
-    // A top-down 32 bpp DIB section, as a channel's paint draws into.
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 420;
-    info.bmiHeader.biHeight = -410;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const CPixelBuffer surface = {static_cast<std::uint32_t*>(bits), 420, 410, 420};
-    const HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    const auto paint = [&] {
+// A full paint of the control's window and every child.
+void WindowPaint(COscilloscope& scope) {
+    ::RedrawWindow(scope, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// The same drawing into a memory context, without windows: what the control's own code costs.
+class COffscreen {
+public:
+    COffscreen() {
+        m_screen = ::GetDC(nullptr);
+        m_memory = ::CreateCompatibleDC(m_screen);
+        // A top-down 32 bpp DIB section, as a channel's paint draws into.
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = 420;
+        info.bmiHeader.biHeight = -410;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        m_bitmap = ::CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_surface = {static_cast<std::uint32_t*>(bits), 420, 410, 420};
+        m_previous = ::SelectObject(m_memory, m_bitmap);
+    }
+    ~COffscreen() {
+        ::SelectObject(m_memory, m_previous);
+        ::DeleteObject(m_bitmap);
+        ::DeleteDC(m_memory);
+        ::ReleaseDC(nullptr, m_screen);
+    }
+    void Paint(COscilloscope& scope) {
         for (int i = 0; i < 4; ++i) {
             RECT client;
             scope.m_channels[i].GetClientRect(&client);
-            scope.m_channels[i].DrawContent(memory, client, &surface);
-            scope.m_leftAxes[i].DoPaint(memory);
+            scope.m_channels[i].DrawContent(m_memory, client, &m_surface);
+            scope.m_leftAxes[i].DoPaint(m_memory);
         }
-        scope.m_bottomAxis.DoPaint(memory);
-    };
-    const double t = MedianMicroseconds(301, paint);
-    ::SelectObject(memory, previous);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    return t;
-}
+        scope.m_bottomAxis.DoPaint(m_memory);
+    }
+
+private:
+    HDC m_screen, m_memory;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_previous;
+    CPixelBuffer m_surface;
+};
 
 }  // namespace
 
 int main() {
-    const HWND parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 420, 410,
-                                         nullptr, nullptr, ::GetModuleHandle(nullptr), nullptr);
-    COscilloscope scope;  // the size of the sample program's control under Wine
-    scope.Create(parent, RECT{0, 0, 413, 405}, nullptr, WS_CHILD | WS_VISIBLE);
-    for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
-    scope.m_pointStyle = psUTriangle;
-    scope.RecalcLayout();
-
-    std::vector<double> buffers[4];
-    const double frame1000 = FramePaint(scope, 1000, buffers);
-    const double offscreen1000 = OffscreenPaint(scope);
-    const double frame100 = FramePaint(scope, 100, buffers);
-    const double offscreen100 = OffscreenPaint(scope);
+    // Two controls of the size of the sample program's control under Wine, one fed 1000 points
+    // and one 100.
+    HWND parents[2];
+    COscilloscope scopes[2];
+    std::vector<double> buffers[2][4];
+    const std::uint32_t points[2] = {1000, 100};
+    for (int k = 0; k < 2; ++k) {
+        parents[k] = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 430 * k, 0, 420,
+                                      410, nullptr, nullptr, ::GetModuleHandle(nullptr), nullptr);
+        scopes[k].Create(parents[k], RECT{0, 0, 413, 405}, nullptr, WS_CHILD | WS_VISIBLE);
+        for (int i = 0; i < 4; ++i) scopes[k].m_channelVisible[i] = true;
+        scopes[k].m_pointStyle = psUTriangle;
+        scopes[k].RecalcLayout();
+        Feed(scopes[k], points[k], buffers[k]);
+        for (int i = 0; i < 20; ++i) WindowPaint(scopes[k]);  // warm up
+    }
+    const auto [frame1000, frame100] = MedianPairMicroseconds(
+        301, [&] { WindowPaint(scopes[0]); }, [&] { WindowPaint(scopes[1]); });
+    COffscreen offscreen;
+    const auto [offscreen1000, offscreen100] = MedianPairMicroseconds(
+        301, [&] { offscreen.Paint(scopes[0]); }, [&] { offscreen.Paint(scopes[1]); });
+    COscilloscope& scope = scopes[0];
 
     // A plain copy of the control's area onto its window, the cheapest full repaint there is.
     const HDC dc = ::GetDC(scope);
     const HDC memory = ::CreateCompatibleDC(dc);
     const HBITMAP bitmap = ::CreateCompatibleBitmap(dc, 413, 405);
     const HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    const double blit = MedianMicroseconds(301, [&] { ::BitBlt(dc, 0, 0, 413, 405, memory, 0, 0, SRCCOPY); });
+    const double blit =
+        MedianMicroseconds(301, [&] { ::BitBlt(dc, 0, 0, 413, 405, memory, 0, 0, SRCCOPY); });
     ::SelectObject(memory, previous);
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(scope, dc);
-    ::DestroyWindow(parent);
+    for (HWND parent : parents) ::DestroyWindow(parent);
 
-    std::printf("frame, 4 channels x 1000 points: %.0f us = %.1f%% of the 10 ms tick (goal <= 10%%)\n",
-                frame1000, frame1000 / 100.0);
+    std::printf(
+        "frame, 4 channels x 1000 points: %.0f us = %.1f%% of the 10 ms tick (goal <= 10%%)\n",
+        frame1000, frame1000 / 100.0);
     std::printf("frame, 4 channels x 100 points:  %.0f us\n", frame100);
     std::printf("plain BitBlt of the same area:   %.0f us; frame / BitBlt = %.1f\n", blit,
                 frame1000 / blit);
     std::printf("1000 points / 100 points: %.2f (goal <= 11: linear)\n", frame1000 / frame100);
-    std::printf("the same drawing into memory, without windows: %.0f us at 1000 points, %.0f us at 100\n",
-                offscreen1000, offscreen100);
+    std::printf(
+        "the same drawing into memory, without windows: %.0f us at 1000 points, %.0f us at 100\n",
+        offscreen1000, offscreen100);
     std::printf("in memory, 1000 points / 100 points: %.2f\n", offscreen1000 / offscreen100);
     return 0;
 }

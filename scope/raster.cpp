@@ -130,10 +130,14 @@ void DrawInside(const CPixelBuffer& buffer, POINT from, POINT to, std::uint32_t 
     const std::int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
     const std::ptrdiff_t stepX = dx < 0 ? -1 : 1,
                          stepY = dy < 0 ? -buffer.m_stride : buffer.m_stride;
-    std::uint32_t* const p = buffer.Row(from.y) + from.x;
+    std::uint32_t* p = buffer.Row(from.y) + from.x;
+    if (ax == 0 || ay == 0) {  // a run along a row or a column: no error to carry
+        const std::ptrdiff_t step = ax == 0 ? stepY : stepX;
+        for (std::int32_t n = ax + ay; n > 0; --n, p += step) *p = pixel;
+        return;
+    }
     // Halfway cases take the smaller coordinate, as in DrawClipped.
     if (ax >= ay) {
-        if (ax == 0) return;
         Walk<std::int32_t>(p, stepX, stepY, (dy < 0 ? ax : ax - 1) - 2 * ax, 2 * ay, 2 * ax, ax,
                            pixel);
     } else {
