@@ -70,18 +70,6 @@ bool TakesPlainPixels(HDC dc) {
     }
 }
 
-// A top-down 32 bpp BI_RGB header.
-BITMAPINFO PixelHeader(int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
 bool IsEmpty(const RECT& r) {
     return r.left >= r.right || r.top >= r.bottom;
 }

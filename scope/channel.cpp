@@ -60,13 +60,7 @@ void DrawMarker(HDC dc, int style, int x, int y) {
 
 // A top-down 32 bpp DIB section: GDI draws into it, and the paint can write its pixels too.
 HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height, CPixelBuffer& surface) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = PixelHeader(width, height);
     void* bits = nullptr;
     const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (bitmap && bits) surface = {static_cast<std::uint32_t*>(bits), width, height, width};

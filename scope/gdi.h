@@ -63,3 +63,15 @@ private:
     HDC m_dc;
     HGDIOBJ m_previous;
 };
+
+// The header of a top-down 32 bpp BI_RGB bitmap: the layout the control writes pixels in.
+inline BITMAPINFO PixelHeader(int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
