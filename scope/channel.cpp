@@ -85,7 +85,14 @@ LRESULT COscilloscopeChannel::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     return result;
 }
 
+COscilloscopeChannel::~COscilloscopeChannel() {
+    // The window outlives the object: it must not keep the rectangle or the mouse.
+    if (m_hWnd && FromHandle(m_hWnd) == this) AbandonSelection();
+}
+
 LRESULT COscilloscopeChannel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
+    AbandonSelection();
+    m_selShown = false;  // a window created later shows no rectangle
     const LRESULT result = DefWindowProc();
     m_points.reset();
     return result;
@@ -100,6 +107,13 @@ LRESULT COscilloscopeChannel::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
 LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     RECT client = {};
     GetClientRect(&client);
+    // A rectangle on screen that the selection no longer has (the size or the zoom mode changed)
+    // goes with a paint of the whole strip, which then shows the current one.
+    RECT selection = m_selDrawn;
+    if (m_selShown) {
+        selection = GetSelectionRect();
+        if (!::EqualRect(&selection, &m_selDrawn)) Invalidate(FALSE);
+    }
     PAINTSTRUCT paint;
     const HDC dc = ::BeginPaint(m_hWnd, &paint);
     // Off-screen at the client size, copied in one step; the memory context goes before the
@@ -114,6 +128,11 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
         CSelection selected(memory, bitmap);
         DrawContent(memory, client, surface.m_bits ? &surface : nullptr);
         ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+        // The copy covered the rectangle only where it painted, so it is put back only there.
+        if (m_selShown) {
+            ::DrawFocusRect(dc, &selection);
+            m_selDrawn = selection;
+        }
     }
     memory.Reset();
     ::EndPaint(m_hWnd, &paint);
@@ -168,14 +187,23 @@ void COscilloscopeChannel::DrawTrace(HDC dc, const CPixelBuffer* surface) {
     const bool drawn = HasPoints() && m_count > 1;
     const int count =
         static_cast<int>(std::min<std::uint32_t>(m_count, INT_MAX));  // as GDI takes it
+    // The trace breaks at every sample that has no point; a single point draws no line.
+    const auto eachLine = [&](auto&& line) {
+        if (!drawn) return;
+        ForEachPointRun(m_points.get(), count, [&](const POINT* points, std::size_t n) {
+            if (n > 1) line(points, static_cast<int>(n));
+        });
+    };
     if (surface && IsPlainColor(m_lineColor)) {
         ::GdiFlush();
-        if (drawn) DrawSolidPolyline(*surface, m_points.get(), count, ColorToPixel(m_lineColor));
+        const std::uint32_t pixel = ColorToPixel(m_lineColor);
+        eachLine(
+            [&](const POINT* points, int n) { DrawSolidPolyline(*surface, points, n, pixel); });
         return;
     }
     CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));
     CSelection selected(dc, pen);
-    if (drawn) ::Polyline(dc, m_points.get(), count);
+    eachLine([&](const POINT* points, int n) { ::Polyline(dc, points, n); });
 }
 
 void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client, const CPixelBuffer* surface) {
@@ -199,6 +227,7 @@ template <class F>
 void COscilloscopeChannel::ForEachMarker(const RECT& client, F&& draw) const {
     for (std::uint32_t i = 0; i < m_count; ++i) {
         const POINT p = m_points[i];
+        if (IsNoPoint(p)) continue;  // a sample that is not finite
         // A marker wholly outside the client area would draw nothing, and one at the point just
         // drawn would draw the same pixels again (nothing else was drawn in between).
         if (p.x < client.left - kMarkerReach || p.x > client.right + kMarkerReach ||
@@ -255,9 +284,10 @@ RECT COscilloscopeChannel::GetSelectionRect() const {
 }
 
 void COscilloscopeChannel::DrawSelectionRect() {
-    const RECT r = GetSelectionRect();
+    if (!m_selShown) m_selDrawn = GetSelectionRect();
+    m_selShown = !m_selShown;
     const HDC dc = ::GetDC(m_hWnd);
-    ::DrawFocusRect(dc, &r);
+    ::DrawFocusRect(dc, &m_selDrawn);
     ::ReleaseDC(m_hWnd, dc);
 }
 
@@ -272,7 +302,7 @@ LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) 
 
 LRESULT COscilloscopeChannel::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&) {
     if (!m_selecting) return 0;
-    DrawSelectionRect();
+    if (m_selShown) DrawSelectionRect();
     m_selEnd = CursorOf(lParam);
     DrawSelectionRect();
     return 0;
@@ -285,20 +315,38 @@ LRESULT COscilloscopeChannel::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&) {
 
 void COscilloscopeChannel::EndSelection() {
     if (!m_selecting) return;
-    DrawSelectionRect();
+    if (m_selShown) DrawSelectionRect();
     m_selecting = false;
-    ::ReleaseCapture();
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
     // The raw corners, anchor first: the host converts them and applies the zoom mode.
     if (m_host) m_host->ZoomToRect(&m_selStart, &m_selEnd);
 }
 
 LRESULT COscilloscopeChannel::OnRButtonDown(UINT, WPARAM wParam, LPARAM, BOOL&) {
-    if (m_selecting) {  // abandon the drag; nothing is reported
-        DrawSelectionRect();
-        m_selecting = false;
-        ::ReleaseCapture();
+    if (m_selecting) {
+        AbandonSelection();
     } else if (m_host && m_host->IsZoomEnabled()) {
         m_host->ZoomHistory(static_cast<int>((wParam >> 2) & 2));  // 2 (Top) with MK_CONTROL
     }
+    return 0;
+}
+
+void COscilloscopeChannel::AbandonSelection() {
+    if (!m_selecting) return;
+    if (m_selShown) DrawSelectionRect();
+    m_selecting = false;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+// Losing the mouse ends the drag as a right click during it does: the release will not come here.
+LRESULT COscilloscopeChannel::OnCaptureChanged(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    if (reinterpret_cast<HWND>(lParam) != m_hWnd) AbandonSelection();
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT COscilloscopeChannel::OnCancelMode(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    AbandonSelection();
+    bHandled = FALSE;
     return 0;
 }

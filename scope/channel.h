@@ -13,6 +13,9 @@ class COscilloscopeChannel : public CWindowImpl<COscilloscopeChannel>,
 public:
     DECLARE_WND_SUPERCLASS(L"WTL_OscilloscopeChannel", L"STATIC")
 
+    // An object that lets go of its window during a drag ends the drag and frees the mouse.
+    ~COscilloscopeChannel();
+
     // Recomputes scales and points for the window's client rectangle.
     void UpdatePoints();
     using COscilloscopeChannelModel::UpdatePoints;
@@ -30,7 +33,8 @@ public:
 
     // The selection, clamped to the client area and adjusted to the host's zoom mode.
     RECT GetSelectionRect() const;
-    // Inverts the selection's focus rectangle on the window; a second call removes it.
+    // Inverts the selection's focus rectangle on the window; a second call removes the rectangle
+    // that the first drew, whatever the selection, size or zoom mode have become since.
     void DrawSelectionRect();
     // Removes the rectangle, releases the mouse and hands both corners to the host.
     void EndSelection();
@@ -44,6 +48,8 @@ public:
     MESSAGE_HANDLER(WM_RBUTTONDOWN, OnRButtonDown)
     MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
     MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
+    MESSAGE_HANDLER(WM_CAPTURECHANGED, OnCaptureChanged)
+    MESSAGE_HANDLER(WM_CANCELMODE, OnCancelMode)
     DEFAULT_REFLECTION_HANDLER()
     END_MSG_MAP()
 
@@ -57,7 +63,14 @@ private:
     // Brings m_markerSprite up to the style and the current colours; false when it cannot.
     bool PrepareMarkerSprite(int style);
 
+    // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
+    void AbandonSelection();
+
     CMarkerSprite m_markerSprite;  // the marker's pixels, kept until its style or colours change
+    // The focus rectangle that is inverted on the window, if one is: a paint puts it back, and
+    // only it can be removed.
+    bool m_selShown = false;
+    RECT m_selDrawn = {0, 0, 0, 0};
 
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
@@ -67,4 +80,6 @@ private:
     LRESULT OnRButtonDown(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnMouseMove(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCaptureChanged(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnCancelMode(UINT, WPARAM, LPARAM, BOOL&);
 };

@@ -68,7 +68,7 @@ void COscilloscopeChannelModel::AutoRange() {
 void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
     // Widths in double, so that no rectangle overflows int.
     m_xScale = (static_cast<double>(client.right) - client.left) / (m_xMax - m_xMin);
-    m_yScale = (static_cast<double>(client.bottom) - client.top) / (m_yMax - m_yMin);
+    m_yScale = ScaleOf(static_cast<double>(client.bottom) - client.top, m_yMin, m_yMax);
     if (!HasPoints()) return;
 
     ProjectPoints(m_values, m_count, m_firstIndex, m_xMin, m_xScale, m_yMin, m_yScale, client,

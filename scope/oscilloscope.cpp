@@ -1,9 +1,11 @@
 #include "scope/oscilloscope.h"
 
+#include <algorithm>
 #include <new>
 
 #include "scope/layout.h"
 #include "scope/paint_pass.h"
+#include "scope/scale.h"
 
 namespace {
 
@@ -23,6 +25,14 @@ bool InvalidateChild(CWindow& window) {
 
 void MoveChild(CWindow& window, const RECT& rect) {
     if (window.m_hWnd) window.MoveWindow(rect, TRUE);
+}
+
+// Room for count points, or none. A byte count beyond the address space fails like any other
+// allocation: new[] would throw for it even without exceptions asked for.
+std::unique_ptr<POINT[]> NewPoints(std::uint32_t count) {
+    if (std::uint64_t{count} * sizeof(POINT) > static_cast<std::uint64_t>(PTRDIFF_MAX))
+        return nullptr;
+    return std::unique_ptr<POINT[]>(new (std::nothrow) POINT[count]);
 }
 
 }  // namespace
@@ -89,10 +99,14 @@ void COscilloscope::RecalcLayout() {
 }
 
 void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std::uint32_t count) {
-    // Unsigned 32-bit arithmetic, as the sample positions are.
+    // The oldest position wraps as the host's ticks do; the view's end counts on from it in
+    // double, so a view never wraps or turns over, and positions past 2^32 continue it.
     const std::uint32_t firstIndex = tick - count;
-    const double first = firstIndex;
-    const double last = static_cast<std::uint32_t>(firstIndex + m_lastPoints - 1);
+    double first = firstIndex;
+    double last = first + (std::max(m_lastPoints, 1) - 1);
+    // One position (or fewer asked for) is an empty range: opened as every empty range is.
+    WidenRange(first, last);
+    OpenEmptyRange(first, last);
     for (COscilloscopeChannel& channel : m_channels) {
         channel.m_xMin = first;
         channel.m_xMax = last;
@@ -107,8 +121,10 @@ void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std
         channel.m_values = values ? values[i] : nullptr;
         channel.m_count = count;
         channel.m_points.reset();
-        channel.m_points.reset(new (std::nothrow) POINT[count]);  // left without one on failure
-        channel.AutoRange();
+        // No samples need no points. Without points the samples are not read either: a count
+        // too large for its points is as large a buffer, which cannot be there.
+        if (channel.m_values) channel.m_points = NewPoints(count);
+        if (channel.m_points) channel.AutoRange();
         channel.UpdatePoints();
         leftChanged[i] = m_leftAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
         rightChanged[i] = m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
@@ -165,6 +181,7 @@ LRESULT COscilloscope::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
 }
 
 void COscilloscope::ZoomToRect(const POINT* corner1, const POINT* corner2) {
+    if (!corner1 || !corner2) return;  // no selection: nothing to zoom or to record
     ZoomRange current[kChannelCount];
     for (int i = 0; i < kChannelCount; ++i) current[i] = CurrentRanges(m_channels[i]);
     if (!RecordZoom(current, m_undoStacks, m_redoStacks)) return;

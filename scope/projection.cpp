@@ -77,6 +77,22 @@ __m128i TruncToPixel2(__m128d d) {
 }
 #endif
 
+// The y of points first .. end - 1 by ValueToPixel, and kNoPoint for samples that are not finite.
+void ProjectValues(const double* values, std::uint32_t first, std::uint32_t end, double yMin,
+                   double yScale, std::int32_t bottom, POINT* points) {
+    for (std::uint32_t i = first; i < end; ++i) {
+        if (std::isfinite(values[i]))
+            points[i].y = ValueToPixel(values[i], yMin, yScale, false, bottom);
+        else
+            points[i] = kNoPoint;
+    }
+}
+
+void MarkNoPoints(const double* values, std::uint32_t count, POINT* points) {
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (!std::isfinite(values[i])) points[i] = kNoPoint;
+}
+
 }  // namespace
 
 const std::int32_t* CColumnCache::Columns(std::uint32_t firstIndex, std::uint32_t count,
@@ -89,6 +105,9 @@ const std::int32_t* CColumnCache::Columns(std::uint32_t firstIndex, std::uint32_
         return m_columns.get();
 
     m_valid = 0;
+    // A byte count beyond the address space would make new[] throw instead of failing.
+    if (std::uint64_t{count} * sizeof(std::int32_t) > static_cast<std::uint64_t>(PTRDIFF_MAX))
+        return nullptr;
     if (count > m_capacity) {
         m_columns.reset(new (std::nothrow) std::int32_t[count]);
         m_capacity = m_columns ? count : 0;
@@ -99,7 +118,7 @@ const std::int32_t* CColumnCache::Columns(std::uint32_t firstIndex, std::uint32_
 #ifdef __SSE2__
     const __m128d min = _mm_set1_pd(xMin), scale = _mm_set1_pd(xScale), four = _mm_set1_pd(4.0);
     const __m128i origin = _mm_set1_epi32(left);
-    // The sample index as a double: exact, since it stays below 2^32.
+    // The sample position as a double: exact, since it stays below 2^33.
     __m128d x01 = _mm_add_pd(_mm_set_pd(1, 0), _mm_set1_pd(firstIndex));
     __m128d x23 = _mm_add_pd(_mm_set_pd(3, 2), _mm_set1_pd(firstIndex));
     for (; i + 4 <= count; i += 4) {
@@ -112,7 +131,7 @@ const std::int32_t* CColumnCache::Columns(std::uint32_t firstIndex, std::uint32_
     }
 #endif
     for (; i < count; ++i)
-        columns[i] = ValueToPixel(static_cast<double>(firstIndex + i), xMin, xScale, true, left);
+        columns[i] = ValueToPixel(static_cast<double>(firstIndex) + i, xMin, xScale, true, left);
 
     if (reusable) {
         m_valid = count;
@@ -128,32 +147,41 @@ void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firs
                    CColumnCache& cache) {
     std::uint32_t i = 0;
     const std::int32_t* columns = nullptr;
-    if (count - 1 <= UINT32_MAX - firstIndex && SmallOrigin(client.left) &&
-        SmallOrigin(client.bottom))
+    if (SmallOrigin(client.left) && SmallOrigin(client.bottom))
         columns = cache.Columns(firstIndex, count, xMin, xScale, client.left);
     if (columns) {
 #ifdef __SSE2__
         const __m128d min = _mm_set1_pd(yMin), scale = _mm_set1_pd(yScale);
         const __m128i origin = _mm_set1_epi32(client.bottom - 1);
+        // The sum of the offsets is not finite when one is not (a sample that is not finite, or
+        // an offset that overflowed), and rarely else: then the plain way only costs time.
+        __m128d unusual = _mm_setzero_pd();
         for (; i + 4 <= count; i += 4) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns + i));
-            const __m128i t = _mm_unpacklo_epi64(
-                TruncToPixel2(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(values + i), min), scale)),
-                TruncToPixel2(_mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(values + i + 2), min), scale)));
+            const __m128d d01 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(values + i), min), scale);
+            const __m128d d23 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(values + i + 2), min), scale);
+            unusual = _mm_add_pd(unusual, _mm_add_pd(d01, d23));
+            const __m128i t = _mm_unpacklo_epi64(TruncToPixel2(d01), TruncToPixel2(d23));
             const __m128i y = _mm_sub_epi32(origin, t);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(points + i), _mm_unpacklo_epi32(x, y));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(points + i + 2), _mm_unpackhi_epi32(x, y));
         }
+        // Rare: those points again, the plain way.
+        unusual = _mm_sub_pd(unusual, unusual);  // NaN where not finite
+        if (_mm_movemask_pd(_mm_cmpunord_pd(unusual, unusual)) != 0)
+            ProjectValues(values, 0, i, yMin, yScale, client.bottom, points);
 #endif
         for (; i < count; ++i) {
             points[i].x = columns[i];
             points[i].y = ValueToPixel(values[i], yMin, yScale, false, client.bottom);
+            if (!std::isfinite(values[i])) points[i] = kNoPoint;
         }
         return;
     }
     for (; i < count; ++i) {
-        const std::uint32_t x = firstIndex + i;  // wraps as unsigned 32-bit arithmetic does
-        points[i].x = ValueToPixel(static_cast<double>(x), xMin, xScale, true, client.left);
+        const double x = static_cast<double>(firstIndex) + i;  // on past 2^32, as the view goes
+        points[i].x = ValueToPixel(x, xMin, xScale, true, client.left);
         points[i].y = ValueToPixel(values[i], yMin, yScale, false, client.bottom);
     }
+    MarkNoPoints(values, count, points);
 }

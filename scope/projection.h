@@ -3,6 +3,7 @@
 // the plain rules give (ValueToPixel for every point), only sooner.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -17,7 +18,7 @@ bool FiniteRange(const double* values, std::uint32_t count, double& first, doubl
 class CColumnCache {
 public:
     // x of sample positions firstIndex .. firstIndex + count - 1, as ValueToPixel gives them;
-    // null when no storage could be had. The indices must not wrap.
+    // null when no storage could be had. Positions count on past 2^32 instead of wrapping.
     const std::int32_t* Columns(std::uint32_t firstIndex, std::uint32_t count, double xMin,
                                 double xScale, std::int32_t left);
 
@@ -30,8 +31,30 @@ private:
     std::int32_t m_left = 0;
 };
 
-// Projects every sample: x from the sample index m_firstIndex + i (unsigned 32-bit), y from the
-// value, each with ValueToPixel over the client rectangle.
+// The point written for a sample that is not finite: the trace breaks there and no marker is
+// drawn. Finite samples never give it: both coordinates would need an origin below -2^31 + 2^26,
+// which no client rectangle of a window has.
+constexpr POINT kNoPoint = {INT32_MIN, INT32_MIN};
+
+inline bool IsNoPoint(const POINT& p) {
+    return p.x == kNoPoint.x && p.y == kNoPoint.y;
+}
+
+// Calls run(first, n) for each maximal run of points between kNoPoint entries, in order.
+template <class Run>
+void ForEachPointRun(const POINT* points, std::size_t count, Run&& run) {
+    std::size_t i = 0;
+    while (i < count) {
+        while (i < count && IsNoPoint(points[i])) ++i;
+        const std::size_t first = i;
+        while (i < count && !IsNoPoint(points[i])) ++i;
+        if (i > first) run(points + first, i - first);
+    }
+}
+
+// Projects every sample: x from the position firstIndex + i, counted on past 2^32 so that a view
+// across the wrap stays in order, y from the value, each with ValueToPixel over the client
+// rectangle; a sample that is not finite gets kNoPoint.
 void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firstIndex, double xMin,
                    double xScale, double yMin, double yScale, const RECT& client, POINT* points,
                    CColumnCache& columns);

@@ -1,6 +1,7 @@
 #include "scope/scale.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <iterator>
 
@@ -57,6 +58,20 @@ double PowerOfTen(int e) {
 
 }  // namespace
 
+double ScaleOf(double length, double min, double max) {
+    const double span = max - min;
+    if (span - span == 0.0 && max < DBL_MAX) return length / span;
+    // In quarters, which stay finite for any two finite ends.
+    double scale = length * 0.25 / (max * 0.25 - min * 0.25);
+    if (max == DBL_MAX && length > 0) scale *= length / (length + 1);
+    return scale;
+}
+
+double HalvedOffset(double v, double min, double scale) {
+    if (!std::isfinite(v) || !std::isfinite(min)) return (v - min) * scale;
+    return (v * 0.5 - min * 0.5) * scale * 2.0;  // an overflow here is a true one
+}
+
 void WidenRange(double& a, double& b) {
     if (std::fabs(b - a) < kEpsilon) {
         a -= kEpsilon;
@@ -80,7 +95,10 @@ double NiceStep(double a, double b) {
 double NiceStep(double a, double b, bool& isFive) {
     isFive = false;
     // Multiplied by the double 0.1, not divided by 10: the exact comparisons below rely on it.
-    const double x = std::fabs((b - a) * 0.1);
+    double x = std::fabs((b - a) * 0.1);
+    // A span beyond the largest double between finite ends: its tenth in halves.
+    if (std::isinf(x) && std::isfinite(a) && std::isfinite(b))
+        x = std::fabs((b * 0.5 - a * 0.5) * 0.2);
     if (!std::isfinite(x)) return x;  // no power of ten to round to; also keeps e defined
 
     const int e = x < kEpsilon ? 0 : static_cast<int>(std::floor(std::log10(x)));
@@ -95,7 +113,12 @@ double NiceStep(double a, double b, bool& isFive) {
 }
 
 double FirstTick(double min, double step) {
-    return min - std::fmod(min, step) - step;
+    const double multiple = min - std::fmod(min, step);
+    const double first = multiple - step;
+    // Below the lowest double the walk would start at -inf and end at once: start at min's
+    // multiple instead.
+    if (std::isinf(first) && std::isfinite(multiple) && std::isfinite(step)) return multiple;
+    return first;
 }
 
 int MinorTickCount(int d, bool isFive) {

@@ -11,6 +11,13 @@ constexpr double kEpsilon = 1e-15;
 // window, yet well inside the coordinate range GDI handles, so deep zooms never overflow.
 constexpr double kPixelLimit = 67108864.0;  // 2^26
 
+// Pixels per unit for a range of the given length in pixels: length / (max - min). A span
+// beyond the largest double is taken in quarters, so that every finite range gives a finite,
+// non-zero scale. A range that ends at the largest double counts as one pixel longer, so that a
+// sample there, which no finite view can rise above, lands on the last pixel inside instead of
+// one beyond it.
+double ScaleOf(double length, double min, double max);
+
 // Opens a range narrower than kEpsilon by lowering a and raising b by kEpsilon each.
 void WidenRange(double& a, double& b);
 
@@ -32,6 +39,9 @@ double FirstTick(double min, double step);
 // How many minor ticks fit between two major ticks that are d pixels apart.
 int MinorTickCount(int d, bool isFive);
 
+// (v - min) * scale, with v - min taken in halves where it overflows although both are finite.
+double HalvedOffset(double v, double min, double scale);
+
 // Truncates toward zero after clamping to +-kPixelLimit; NaN counts as -kPixelLimit.
 inline int TruncToPixel(double d) {
     d = d > -kPixelLimit ? d : -kPixelLimit;  // also catches NaN
@@ -49,7 +59,9 @@ inline int OffsetPixel(int origin, std::int64_t offset) {
 // and the result grows to the right. Vertical: origin is the exclusive bottom edge, so min lands
 // on the row above it and the result grows upwards.
 inline int ValueToPixel(double v, double min, double scale, bool horizontal, int origin) {
-    const int t = TruncToPixel((v - min) * scale);
+    const double offset = v - min;
+    const double d = offset - offset == 0.0 ? offset * scale : HalvedOffset(v, min, scale);
+    const int t = TruncToPixel(d);
     return horizontal ? OffsetPixel(origin, t) : OffsetPixel(origin, -std::int64_t{t} - 1);
 }
 

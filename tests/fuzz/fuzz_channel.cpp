@@ -1,6 +1,6 @@
 // AutoRange and UpdatePoints with arbitrary samples, settings, ranges and rectangles: every
-// point is ValueToPixel of its sample, and a feed with a finite sample leaves finite, open
-// ranges.
+// point is ValueToPixel of its sample (kNoPoint for one that is not finite), and a feed with a
+// finite sample leaves finite, open ranges.
 #include <cmath>
 #include <vector>
 
@@ -44,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (in.Remaining() >= sizeof(double) && samples.size() < 300)
         samples.push_back(in.Next<double>());
 
-    const bool priorFinite = std::isfinite(ch.m_dataMin) && std::isfinite(ch.m_dataMax) &&
-                             ch.m_dataMin <= ch.m_dataMax;
+    const bool priorFinite =
+        std::isfinite(ch.m_dataMin) && std::isfinite(ch.m_dataMax) && ch.m_dataMin <= ch.m_dataMax;
     ch.m_values = samples.data();
     ch.m_count = static_cast<std::uint32_t>(samples.size());
     ch.m_points.reset(new POINT[samples.size() + 1]);
@@ -59,7 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ch.UpdatePoints(client);
     if (!ch.HasPoints()) return 0;
     for (std::uint32_t i = 0; i < ch.m_count; ++i) {
-        const double x = static_cast<double>(static_cast<std::uint32_t>(ch.m_firstIndex + i));
+        if (!std::isfinite(samples[i])) {  // no point: the trace breaks there
+            FUZZ_CHECK(IsNoPoint(ch.m_points[i]));
+            continue;
+        }
+        const double x = static_cast<double>(ch.m_firstIndex) + i;  // on past 2^32, not wrapped
         FUZZ_CHECK(ch.m_points[i].x == ValueToPixel(x, ch.m_xMin, ch.m_xScale, true, client.left));
         FUZZ_CHECK(ch.m_points[i].y ==
                    ValueToPixel(samples[i], ch.m_yMin, ch.m_yScale, false, client.bottom));

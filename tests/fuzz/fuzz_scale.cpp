@@ -29,6 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // addition rounds to one unit in the last place.
     FUZZ_CHECK(visits <= 32);
 
+    // Any finite range, open beyond what the scale of its pixels can resolve, gives a finite,
+    // positive scale under which its own values land within its length of pixels, and a finite
+    // step.
+    if (std::isfinite(lo) && std::isfinite(hi) && !(hi - lo < 1e-300)) {
+        const int length = 1 + (d & 0xFFFF);
+        const double s = ScaleOf(length, lo, hi);
+        FUZZ_CHECK(std::isfinite(s) && s > 0);
+        const double inside = std::fmin(std::fmax(v, lo), hi);
+        const int t = ValueToPixel(inside, lo, s, true, 0);
+        FUZZ_CHECK(t >= 0 && t <= length);
+        FUZZ_CHECK(std::isfinite(NiceStep(lo, hi)));
+    }
+
     WidenRange(a, b);
     OpenEmptyRange(a, b);
     return 0;

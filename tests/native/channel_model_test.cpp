@@ -340,16 +340,19 @@ TEST(ChannelModel, UpdatePointsProjectsOverTheWholeClientRectangle) {
     EXPECT_EQ(ch.m_points[9].x, 95);
 }
 
-TEST(ChannelModel, SampleIndicesWrapAsUnsigned32Bit) {
-    CFakeHost host;
-    CFedChannel ch(host);
-    ch.Feed({0, 0, 0}, 0xFFFFFFFFu);
-    ch.m_xMin = 0;
-    ch.m_xMax = 1;
-    ch.UpdatePoints(RECT{0, 0, 10, 10});
-    EXPECT_EQ(ch.m_points[0].x, static_cast<int>(kPixelLimit));  // 4294967295 * 10, clamped
-    EXPECT_EQ(ch.m_points[1].x, 0);                              // wrapped to 0
-    EXPECT_EQ(ch.m_points[2].x, 10);
+// Positions past 2^32 continue the view instead of wrapping to its left, with or without the
+// column cache (an origin beyond 2^30 projects without it).
+TEST(ChannelModel, SamplePositionsCountOnPastTheWrap) {
+    for (const int left : {0, 1 << 30}) {
+        SCOPED_TRACE(left);
+        CFakeHost host;
+        CFedChannel ch(host);
+        ch.Feed({0, 0, 0, 0, 0, 0}, 0xFFFFFFFDu);
+        ch.m_xMin = 4294967293.0;
+        ch.m_xMax = 4294967298.0;  // 2^32 + 2
+        ch.UpdatePoints(RECT{left, 0, left + 10, 10});
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(ch.m_points[i].x, left + 2 * i) << i;
+    }
 }
 
 TEST(ChannelModel, SetYRangeSetsDataAndViewWithoutMargin) {
@@ -407,9 +410,10 @@ TEST(ChannelModel, EverySampleOfAFeedLandsInsideTheStrip) {
     }
 }
 
-// Every point is ValueToPixel of its sample, whatever happened before: feeds that scroll by
-// whole samples (the x coordinates are then reused), resizes, zooms to fractional ranges, index
-// wrap-around, huge origins, and samples that are not finite or lie far outside the view.
+// Every point is ValueToPixel of its sample (kNoPoint for one that is not finite), whatever
+// happened before: feeds that scroll by whole samples (the x coordinates are then reused),
+// resizes, zooms to fractional ranges, index wrap-around, huge origins, and samples that are
+// not finite or lie far outside the view.
 TEST(ChannelModel, ProjectionMatchesValueToPixelAcrossFeedsAndZooms) {
     std::mt19937 random(2024);
     const double specials[] = {kNaN, kInf, -kInf, 1e300, -1e300, 0.0, -0.0, 1e-300};
@@ -458,7 +462,11 @@ TEST(ChannelModel, ProjectionMatchesValueToPixelAcrossFeedsAndZooms) {
         }
         ch.UpdatePoints(client);
         for (std::uint32_t i = 0; i < ch.m_count; ++i) {
-            const double x = static_cast<double>(static_cast<std::uint32_t>(ch.m_firstIndex + i));
+            if (!std::isfinite(ch.m_values[i])) {  // no point, the trace breaks there
+                ASSERT_TRUE(IsNoPoint(ch.m_points[i])) << "step " << step << " point " << i;
+                continue;
+            }
+            const double x = static_cast<double>(ch.m_firstIndex) + i;  // on past 2^32
             ASSERT_EQ(ch.m_points[i].x, ValueToPixel(x, ch.m_xMin, ch.m_xScale, true, client.left))
                 << "step " << step << " point " << i;
             ASSERT_EQ(ch.m_points[i].y,
@@ -497,6 +505,99 @@ TEST(ChannelModel, AutoRangeSeesEveryFiniteSampleAndNoOther) {
         ASSERT_EQ(ch.m_dataMin, lo) << round;
         ASSERT_EQ(ch.m_dataMax, hi) << round;
     }
+}
+
+// Samples that are not finite get no point, so the trace breaks around them; extreme finite
+// samples still give a finite scale, a view that holds them, points inside the strip and ticks.
+TEST(ChannelModel, NonFiniteAndExtremeSamplesProjectSoundly) {
+    struct Case {
+        const char* why;
+        std::vector<double> samples;
+        std::vector<std::size_t> runs;  // lengths of the runs of points the trace is drawn from
+    } const cases[] = {
+        {"NaN in the middle", {0.1, 0.5, kNaN, 0.7, 0.2}, {2, 2}},
+        {"NaN at the start", {kNaN, 1, 2, 3, 2.5}, {4}},
+        {"NaN at the end", {1, 2, 3, 2.5, kNaN}, {4}},
+        {"all NaN", {kNaN, kNaN, kNaN, kNaN, kNaN}, {}},
+        {"infinities", {1, kInf, 2, -kInf, 3}, {1, 1, 1}},
+        {"alternating", {1, kNaN, 2, kNaN, 3, kNaN}, {1, 1, 1}},
+        {"+-1e308 among small values", {0.5, 1e308, -1, -1e308, 2}, {5}},
+        {"+-DBL_MAX among small values", {1, DBL_MAX, -2, -DBL_MAX, 0}, {5}},
+        {"DBL_MAX among small values", {0, 3, DBL_MAX, 1}, {4}},
+        {"-DBL_MAX among small values", {0, -DBL_MAX, 3, 1}, {4}},
+        {"flat at DBL_MAX", {DBL_MAX, DBL_MAX, DBL_MAX}, {3}},
+        {"flat at -DBL_MAX", {-DBL_MAX, -DBL_MAX, -DBL_MAX}, {3}},
+        {"extremes around a NaN", {1e308, kNaN, -1e308, kInf, DBL_MAX}, {1, 1, 1}},
+    };
+    // The second strip's origin is too far out for the column cache: the plain projection.
+    const RECT clients[] = {{0, 0, 50, 40}, {1 << 30, 0, (1 << 30) + 50, 40}};
+    for (const Case& c : cases) {
+        for (const bool margin : {true, false}) {
+            for (const RECT& client : clients) {
+                SCOPED_TRACE(testing::Message() << c.why << (margin ? ", margin" : ", no margin")
+                                                << ", left " << client.left);
+                CFakeHost host;
+                host.m_rangeReset = true;
+                host.m_marginEnabled = margin;
+                CFedChannel ch(host);
+                ch.Feed(c.samples);
+                ch.m_xMin = 0;
+                ch.m_xMax = static_cast<double>(c.samples.size());
+                ch.UpdatePoints(client);
+                EXPECT_TRUE(std::isfinite(ch.m_yScale));
+                EXPECT_GT(ch.m_yScale, 0);
+
+                // Without a margin the view's top end maps one row above the strip, as always.
+                const int top = margin ? client.top : client.top - 1;
+                for (std::uint32_t i = 0; i < ch.m_count; ++i) {
+                    const double v = c.samples[i];
+                    SCOPED_TRACE(testing::Message() << "sample " << i << " = " << v);
+                    const POINT p = ch.m_points[i];
+                    if (!std::isfinite(v)) {
+                        EXPECT_TRUE(IsNoPoint(p));
+                        continue;
+                    }
+                    EXPECT_FALSE(IsNoPoint(p));
+                    EXPECT_LE(ch.m_yMin, v);
+                    EXPECT_GE(ch.m_yMax, v);
+                    EXPECT_GE(p.y, top);
+                    EXPECT_LE(p.y, client.bottom - 1);
+                    EXPECT_EQ(p.x, client.left + static_cast<int>(50 * i / c.samples.size()));
+                }
+                std::vector<std::size_t> runs;
+                ForEachPointRun(ch.m_points.get(), ch.m_count,
+                                [&](const POINT*, std::size_t n) { runs.push_back(n); });
+                EXPECT_EQ(runs, c.runs);
+
+                // The value axis and the grid walk the same view: some ticks fall inside it.
+                int inside = 0;
+                ForEachTick(ch.m_yMin, ch.m_yMax, NiceStep(ch.m_yMin, ch.m_yMax), [&](double g) {
+                    const int y = ValueToPixel(g, ch.m_yMin, ch.m_yScale, false, client.bottom);
+                    inside += y >= client.top && y < client.bottom;
+                });
+                EXPECT_GE(inside, 1);
+            }
+        }
+    }
+}
+
+// No finite view rises above the largest double: a sample there lands on the top row, where
+// the view's top end would map one row above the strip; the lowest double on the bottom row.
+TEST(ChannelModel, SamplesAtTheEndsOfTheDoublesStayInsideTheStrip) {
+    CFakeHost host;
+    host.m_rangeReset = true;
+    CFedChannel ch(host);
+    ch.Feed({DBL_MAX, DBL_MAX});
+    EXPECT_EQ(ch.m_yMax, DBL_MAX);
+    ch.UpdatePoints(RECT{0, 0, 10, 40});
+    EXPECT_EQ(ch.m_points[0].y, 0);
+    ch.Feed({0, DBL_MAX});
+    ch.UpdatePoints(RECT{0, 0, 10, 40});
+    EXPECT_EQ(ch.m_points[1].y, 0);
+    ch.Feed({-DBL_MAX, -DBL_MAX});
+    EXPECT_EQ(ch.m_yMin, -DBL_MAX);
+    ch.UpdatePoints(RECT{0, 0, 10, 40});
+    EXPECT_EQ(ch.m_points[0].y, 39);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -59,7 +60,9 @@ TEST(Scale, NiceStepOfSpansBeyondDoublesIsDefined) {
     bool isFive = true;
     EXPECT_EQ(NiceStep(0, kInf, isFive), kInf);
     EXPECT_FALSE(isFive);
-    EXPECT_EQ(NiceStep(-1e308, 1e308), kInf);  // the span itself overflows
+    // A span beyond the largest double between finite ends still gets its 1-2-5 step.
+    EXPECT_EQ(NiceStep(-1e308, 1e308), 5e307);
+    EXPECT_EQ(NiceStep(-DBL_MAX, DBL_MAX), 5e307);
     EXPECT_TRUE(std::isnan(NiceStep(kNaN, 1)));
     EXPECT_TRUE(std::isnan(NiceStep(0, kNaN)));
     const double huge = NiceStep(0, 1.7e308);
@@ -213,7 +216,8 @@ TEST(Scale, TickWalkAlwaysEnds) {
         {-kInf, 0, 0, "fmod of an infinite min is NaN"},
         {kNaN, 1, 0, ""},
         {0, kNaN, 0, ""},
-        {-1e308, 1e308, 1, "the span overflows"},
+        {-1e308, 1e308, 6, "the span overflows: a step from its halves"},
+        {-DBL_MAX, DBL_MAX, 8, "one step below the lowest double would be -inf"},
         {5, 5, 3, "an empty range"},
         {1, 0, 0, "an inverted range"},
     };

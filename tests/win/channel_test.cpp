@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -250,7 +250,8 @@ TEST_F(Channel, MarkersAtRepeatedPointsDrawTheSamePicture) {
             channel.DrawMarkers(oneByOne.dc(), client);
         }
         for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 60; ++x) ASSERT_EQ(all.Pixel(x, y), oneByOne.Pixel(x, y)) << x << "," << y;
+            for (int x = 0; x < 60; ++x)
+                ASSERT_EQ(all.Pixel(x, y), oneByOne.Pixel(x, y)) << x << "," << y;
     }
 }
 
@@ -329,6 +330,58 @@ TEST_F(Channel, PaintingLeavesNoGdiObjectBehind) {
     // with a context, bitmap, pen and brush of their own.
     EXPECT_EQ(CGdiCount::s_created - created, 2000 * 4 + 200 * 2 + 4);
     EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
+}
+
+// A NaN between samples leaves a gap: the trace ends at the point before it and starts again
+// at the point after it, and it has no marker. The picture is that of the two halves drawn as
+// separate series, on the direct path and through GDI alike.
+TEST_F(Channel, ANaNSampleBreaksTheTraceAndHasNoMarker) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const RECT client = {0, 0, 40, 20};
+    for (const bool direct : {true, false}) {
+        for (const int style : {psNone, psDiamond}) {
+            SCOPED_TRACE(testing::Message() << (direct ? "direct" : "GDI") << ", style " << style);
+            m_host.m_pointStyle = style;
+            const auto show = [&](COscilloscopeChannel& channel, std::uint32_t firstIndex,
+                                  const std::vector<double>& samples) {
+                channel.m_xMin = 0;
+                channel.m_xMax = 8;  // a sample every 5 columns
+                channel.SetYRange(0, 20);
+                Feed(channel, samples);
+                channel.m_firstIndex = firstIndex;
+                channel.UpdatePoints();
+            };
+            COscilloscopeChannel halves;
+            Make(halves, 40, 20);
+            m_host.m_pointStyle = style;
+            CDib want(40, 20);
+            const CPixelBuffer wantBits = want.surface();
+            const CPixelBuffer* wantSurface = direct ? &wantBits : nullptr;
+            show(halves, 0, {4, 12, 8});
+            halves.DrawContent(want.dc(), client, wantSurface);
+            show(halves, 4, {6, 14, 10});
+            halves.DrawTrace(want.dc(), wantSurface);
+            halves.DrawMarkers(want.dc(), client, wantSurface);
+
+            COscilloscopeChannel gap;
+            Make(gap, 40, 20);
+            m_host.m_pointStyle = style;
+            show(gap, 0, {4, 12, 8, nan, 6, 14, 10});
+            CDib got(40, 20);
+            const CPixelBuffer gotBits = got.surface();
+            gap.DrawContent(got.dc(), client, direct ? &gotBits : nullptr);
+
+            const std::vector<std::pair<COLORREF, char>> legend = {
+                {kBack, '.'}, {kLine, 'L'}, {kMarker, 'm'}};
+            const std::vector<std::string> picture = got.Picture(0, 0, 40, 20, legend);
+            EXPECT_EQ(picture, want.Picture(0, 0, 40, 20, legend));
+            // Nothing at all where the NaN's column lies, well clear of its neighbours' markers.
+            for (const std::string& row : picture) EXPECT_EQ(row.substr(14, 3), "...") << row;
+            // Both halves are drawn.
+            EXPECT_NE(picture[19 - 8].substr(0, 11).find('L'), std::string::npos);
+            EXPECT_NE(picture[19 - 14].substr(20, 11).find('L'), std::string::npos);
+        }
+    }
 }
 
 // Mouse messages as the system sends them: coordinates as signed 16-bit numbers.

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "place.h"
 #include "scope/layout.h"
+#include "scope/scale.h"
 
 namespace {
 
@@ -191,6 +193,110 @@ TEST_F(Scope, SetDataAtTickTwoHundredFiftyWithAFullWindow) {
     EXPECT_EQ(scope.m_rightAxes[2].m_max, scope.m_channels[2].m_yMax);
 }
 
+// The view spans m_lastPoints positions from the oldest sample, counted in double: it neither
+// wraps nor turns over, and fewer than two positions give an empty range, opened by one double
+// each way as every empty range is.
+TEST_F(Scope, SetDataViewIsNeverEmptyOrInverted) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    const double samples[100] = {};
+    const double* values[8] = {samples};
+    const double below = -HUGE_VAL, above = HUGE_VAL;
+    struct Case {
+        std::uint32_t tick, count;
+        int lastPoints;
+        double xMin, xMax;
+    } const cases[] = {
+        {1100, 100, 100, 1000, 1099},  // ordinary: as before
+        {1100, 100, 2, 1000, 1001},    // the smallest open view
+        {1100, 100, 1, std::nextafter(1000.0, below), std::nextafter(1000.0, above)},
+        {1100, 100, 0, std::nextafter(1000.0, below), std::nextafter(1000.0, above)},
+        {1100, 100, -1, std::nextafter(1000.0, below), std::nextafter(1000.0, above)},
+        {1100, 100, INT_MIN, std::nextafter(1000.0, below), std::nextafter(1000.0, above)},
+        {3000000100u, 100, 0x7fffffff, 3000000000.0, 5147483646.0},  // past 2^32, not wrapped
+        {3000000100u, 100, 1, std::nextafter(3e9, below), std::nextafter(3e9, above)},
+        {0xFFFFFFFFu, 100, 100, 4294967195.0, 4294967294.0},
+        {0xFFFFFFFFu, 5, 100, 4294967290.0, 4294967389.0},  // the view reaches past the wrap
+        {50, 100, 100, 4294967246.0, 4294967345.0},         // samples from before the wrap
+        {0, 0, 1, -kEpsilon, kEpsilon},                     // widened at zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tick << " " << c.count << " " << c.lastPoints);
+        scope.m_lastPoints = c.lastPoints;
+        scope.SetData(c.tick, values, c.count);
+        for (const COscilloscopeChannel& channel : scope.m_channels) {
+            EXPECT_EQ(channel.m_xMin, c.xMin);
+            EXPECT_EQ(channel.m_xMax, c.xMax);
+            EXPECT_LT(channel.m_xMin, channel.m_xMax);
+        }
+        EXPECT_EQ(scope.m_bottomAxis.m_min, c.xMin);
+        EXPECT_EQ(scope.m_topAxis.m_max, c.xMax);
+    }
+}
+
+// A feed through position 0xFFFFFFFF to 0 and on shows every frame as it shows one far from the
+// wrap: the x of a sample depends only on its place in the view.
+TEST_F(Scope, AFeedAcrossTheWrapScrollsSmoothly) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope, 1000);
+    std::vector<LONG> want;
+    for (std::uint32_t i = 0; i < 100; ++i) want.push_back(scope.m_channels[0].m_points[i].x);
+    ASSERT_GT(want.back(), want.front());
+    for (std::uint32_t tick = 0xFFFFFFFFu - 120; tick != 120; ++tick) {
+        scope.SetData(tick, m_values, 100);
+        const COscilloscopeChannel& channel = scope.m_channels[0];
+        ASSERT_EQ(channel.m_xMax - channel.m_xMin, 99) << tick;
+        for (std::uint32_t i = 0; i < 100; ++i)
+            ASSERT_EQ(channel.m_points[i].x, want[i]) << tick << " " << i;
+    }
+}
+
+// A count whose points cannot be had leaves the channel without points and its ranges as they
+// were; nothing throws. A null buffer gets no points array at any count.
+TEST_F(Scope, SetDataWithoutRoomForPointsLeavesTheChannelEmpty) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    double yMin[8], yMax[8];
+    for (int i = 0; i < 8; ++i) {
+        yMin[i] = scope.m_channels[i].m_yMin;
+        yMax[i] = scope.m_channels[i].m_yMax;
+    }
+    const double* none[8] = {};
+    for (const std::uint32_t count : {100u, 1u << 28, 1u << 29, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(count);
+        scope.SetData(count, none, count);
+        for (int i = 0; i < 8; ++i) {
+            const COscilloscopeChannel& channel = scope.m_channels[i];
+            EXPECT_EQ(channel.m_points, nullptr) << i;
+            EXPECT_FALSE(channel.HasPoints()) << i;
+            EXPECT_EQ(channel.m_yMin, yMin[i]) << i;
+            EXPECT_EQ(channel.m_yMax, yMax[i]) << i;
+        }
+        scope.SetData(count, nullptr, count);
+        EXPECT_EQ(scope.m_channels[7].m_points, nullptr);
+    }
+
+    // Points for these counts never fit a 32-bit address space (from 2^29 on their size does not
+    // even fit size_t). The buffer is a page that faults when read, so reading it crashes the test.
+    if (sizeof(void*) != 4) return;
+    void* guard = ::VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
+    ASSERT_NE(guard, nullptr);
+    const double* unreadable[8] = {static_cast<const double*>(guard), nullptr,
+                                   static_cast<const double*>(guard)};
+    for (const std::uint32_t count : {1u << 28, 1u << 29, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(count);
+        scope.SetData(count, unreadable, count);
+        for (const int i : {0, 2}) {
+            EXPECT_EQ(scope.m_channels[i].m_points, nullptr) << i;
+            EXPECT_EQ(scope.m_channels[i].m_yMin, yMin[i]) << i;
+            EXPECT_EQ(scope.m_channels[i].m_yMax, yMax[i]) << i;
+        }
+    }
+    ::VirtualFree(guard, 0, MEM_RELEASE);
+}
+
 TEST_F(Scope, ARepeatedSetDataInvalidatesTheChannelsButNotTheAxes) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
@@ -243,6 +349,26 @@ TEST_F(Scope, ZoomOutAndInRestoreExactly) {
     for (int i = 0; i < 8; ++i) EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), zoomed[i]) << i;
     scope.ZoomHistory(7);  // no such step: nothing
     for (int i = 0; i < 8; ++i) EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), zoomed[i]) << i;
+}
+
+// A missing corner is no selection: no history entry, no range changed.
+TEST_F(Scope, ZoomToRectWithANullCornerDoesNothing) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    ZoomRange before[8];
+    for (int i = 0; i < 8; ++i) before[i] = RangesOf(scope.m_channels[i]);
+    const double axisMin = scope.m_bottomAxis.m_min, axisMax = scope.m_leftAxes[0].m_max;
+    const POINT corner = {40, 10};
+    scope.ZoomToRect(nullptr, &corner);
+    scope.ZoomToRect(&corner, nullptr);
+    scope.ZoomToRect(nullptr, nullptr);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), before[i]) << i;
+        EXPECT_TRUE(scope.m_undoStacks[i].empty()) << i;
+    }
+    EXPECT_EQ(scope.m_bottomAxis.m_min, axisMin);
+    EXPECT_EQ(scope.m_leftAxes[0].m_max, axisMax);
 }
 
 TEST_F(Scope, ZoomModesChangeTheirRangesAndAlwaysRecordAll) {
