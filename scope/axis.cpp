@@ -91,6 +91,45 @@ RECT Intersection(const RECT& a, const RECT& b) {
             std::min(a.bottom, b.bottom)};
 }
 
+bool Contains(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// The rows of a label's text rectangle that its characters ink, from the rectangle's top: their
+// black boxes against the baseline. Without glyph metrics (no outline font), the rows between
+// the internal leading and the descent, where the characters of a number lie.
+void InkedRows(HDC dc, const TEXTMETRIC& metrics, const wchar_t* text, int length, int (&rows)[2]) {
+    rows[0] = metrics.tmInternalLeading;
+    rows[1] = metrics.tmAscent;
+    static const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    int high = 0, low = 0;
+    for (int i = 0; i < length; ++i) {
+        GLYPHMETRICS glyph = {};
+        if (::GetGlyphOutline(dc, text[i], GGO_METRICS, &glyph, 0, nullptr, &identity) == GDI_ERROR)
+            return;
+        const int top = glyph.gmptGlyphOrigin.y;
+        const int bottom = top - static_cast<int>(glyph.gmBlackBoxY);
+        high = i ? std::max(high, top) : top;
+        low = i ? std::min(low, bottom) : bottom;
+    }
+    if (length <= 0) return;
+    rows[0] = metrics.tmAscent - high;
+    rows[1] = metrics.tmAscent - low;
+}
+
+// Where DrawText puts a single line of text of this size in box, as it aligns it, narrowed to
+// the inked rows.
+RECT TextRect(const RECT& box, UINT format, SIZE size, const int (&rows)[2]) {
+    const int left = (format & DT_CENTER)  ? TruncatedHalf(box.left + box.right - size.cx)
+                     : (format & DT_RIGHT) ? box.right - size.cx
+                                           : box.left;
+    const int top = (format & DT_VCENTER)  ? TruncatedHalf(box.top + box.bottom - size.cy)
+                    : (format & DT_BOTTOM) ? box.bottom - size.cy
+                                           : box.top;
+    return {left, top + rows[0], left + static_cast<int>(size.cx), top + rows[1]};
+}
+
 // A tick value as its label reads, returning the length.
 int FormatLabel(double v, wchar_t (&wide)[32]) {
     char narrow[32];
@@ -172,7 +211,7 @@ int COscilloscopeAxis::ValueToPixel(double v) const {
 void COscilloscopeAxis::RecalcScale() {
     const RECT inner = InnerRect();
     const int length = m_horizontal ? inner.right - inner.left : inner.bottom - inner.top;
-    m_scale = length / (m_max - m_min);
+    m_scale = ScaleOf(length, m_min, m_max);  // finite for every finite range
     bool isFive = false;
     m_step = NiceStep(m_min, m_max, isFive);
     // The distance covers the whole range plus one step.
@@ -256,10 +295,17 @@ void COscilloscopeAxis::PaintPerCall(HDC dc) {
     CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));
     CSelection selectedPen(dc, pen);
     CSelection selectedFont(dc, m_font);
+    TEXTMETRIC metrics = {};
+    const bool measured = ::GetTextMetrics(dc, &metrics);
     Walk(
         InnerRect(), [&](int x0, int y0, int x1, int y1) { Line(dc, x0, y0, x1, y1); },
         [&](int, double, const wchar_t* text, int length, RECT box, UINT format) {
-            ::DrawText(dc, text, length, &box, format);
+            SIZE size = {};
+            int rows[2] = {};
+            if (measured) InkedRows(dc, metrics, text, length, rows);
+            if (!measured || !::GetTextExtentPoint32(dc, text, length, &size) ||
+                Contains(client, TextRect(box, format, size, rows)))
+                ::DrawText(dc, text, length, &box, format);
         });
 }
 
@@ -290,6 +336,8 @@ int COscilloscopeAxis::AddLabel(const wchar_t* text, int length, const RECT& box
     l.m_format = format;
     l.m_box = box;
     l.m_usable = false;
+    l.m_size = {};
+    l.m_inked[0] = l.m_inked[1] = 0;
     l.m_width = l.m_height = 0;
     l.m_pixels.clear();
     l.m_mask.clear();
@@ -311,13 +359,17 @@ bool COscilloscopeAxis::RenderLabels() {
         int acrossLo;  // where the regions start across the axis
         int width, height;
     };
+    TEXTMETRIC metrics = {};
+    if (!::GetTextMetrics(scratch, &metrics)) return false;
     std::vector<CPlan> plans;
     plans.reserve(m_pending.size());
     int width = 0, height = 0;
     for (int index : m_pending) {
-        const CLabelImage& l = m_labels[index];
+        CLabelImage& l = m_labels[index];
         SIZE size = {};
         if (!::GetTextExtentPoint32(scratch, l.m_text, l.m_length, &size)) return false;
+        l.m_size = size;
+        InkedRows(scratch, metrics, l.m_text, l.m_length, l.m_inked);
         const int pad = size.cy + 2;  // room for any overhang
         CPlan plan;
         plan.extent = m_horizontal ? size.cx : size.cy;
@@ -531,13 +583,22 @@ bool COscilloscopeAxis::PaintComposed(HDC dc) {
         }
 
         // Every element's pixel rectangle, and the area that covers them all and can be seen.
+        // The labels that would not fit go, as in the per-call paint.
         RECT area = client;
-        for (CElement& e : m_elements) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < m_elements.size(); ++i) {
+            CElement& e = m_elements[i];
             RECT r;
             if (e.m_label) {
                 const CLabelImage& l = m_labels[e.m_image];
-                if (!l.m_usable) return false;
                 const int pos = e.m_x0;
+                RECT box = l.m_box;
+                if (m_horizontal)
+                    ::OffsetRect(&box, pos, 0);
+                else
+                    ::OffsetRect(&box, 0, pos);
+                if (!Contains(client, TextRect(box, l.m_format, l.m_size, l.m_inked))) continue;
+                if (!l.m_usable) return false;
                 const int lo = pos + (m_horizontal ? l.m_box.left : l.m_box.top);
                 const int hi = pos + (m_horizontal ? l.m_box.right : l.m_box.bottom);
                 const int along = l.m_centred ? TruncatedHalf(lo + hi - l.m_extent) + l.m_offset
@@ -555,7 +616,9 @@ bool COscilloscopeAxis::PaintComposed(HDC dc) {
             e.m_x1 = r.right;
             e.m_y1 = r.bottom;
             area = Union(area, r);
+            m_elements[kept++] = e;
         }
+        m_elements.resize(kept);
         area = Intersection(area, clip);
         ::SetBkColor(dc, m_backColor);  // as the fill leaves it
         if (IsEmpty(area)) return true;

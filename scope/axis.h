@@ -38,7 +38,9 @@ public:
     int ValueToPixel(double v) const;
 
     // Paints the whole axis into dc, as for WM_PAINT: composed when PaintComposed can, per call
-    // otherwise. Both leave the same pixels.
+    // otherwise. Both leave the same pixels. A label whose text rectangle, less the rows above and
+    // below its characters' ink, would not lie wholly inside the client area is left out, its
+    // tick kept: cut, it would read as another value.
     void DoPaint(HDC dc);
     // Composes background, line, ticks and cached labels in memory and transfers them with
     // SetDIBitsToDevice (one call for the client area, one per piece that reaches outside it).
@@ -73,8 +75,10 @@ private:
         wchar_t m_text[32];
         int m_length;
         UINT m_format;
-        RECT m_box;     // the DrawText box, along the axis relative to the tick
-        bool m_usable;  // false: its pixels depend on what lies below, or its place is not known
+        RECT m_box;      // the DrawText box, along the axis relative to the tick
+        SIZE m_size;     // of the text, as DrawText places it
+        int m_inked[2];  // the rows of that rectangle that its characters ink, from its top
+        bool m_usable;   // false: its pixels depend on what lies below, or its place is not known
         // Where it starts along the axis for a tick at pos. Centred: as DrawText centres it,
         // trunc((box start + box end - m_extent) / 2) + m_offset, the box at pos. Otherwise
         // pos + m_offset.

@@ -131,12 +131,13 @@ TEST_F(Axis, BottomAxisLineAndTicksToThePixel) {
             for (int offset : c.minorOffsets) want.Vertical(x + offset, 4, 9);
         }
         EXPECT_EQ(Paint(axis, dib, 0, 0, 108, 14), want.m_rows);
-        // Every major tick has its label below it.
+        // Every major tick has its label below it, but the last: that one would reach past the
+        // right edge.
         for (int x = 4; x <= 104; x += 10) {
             bool text = false;
             for (int y = 14; y < 30; ++y)
                 for (int dx = -3; dx <= 3; ++dx) text = text || dib.Pixel(x + dx, y) == 0;
-            EXPECT_TRUE(text) << "label at x = " << x;
+            EXPECT_EQ(text, x < 104) << "label at x = " << x;
         }
     }
 }
@@ -259,9 +260,29 @@ TEST_F(Axis, PaintingCreatesNothingOnceItsLabelsAreCached) {
     EXPECT_EQ(CGdiCount::s_deleted - deleted, 100);
 }
 
+// Where DrawText puts a label cx x cy in its box on each side: centred along a time axis,
+// rounded towards zero, and against the box's far edge on a value axis left of the plot.
+RECT LabelCell(const RECT& box, bool horizontal, bool topRight, int cx, int cy) {
+    const int left =
+        horizontal ? (box.left + box.right - cx) / 2 : (topRight ? box.left : box.right - cx);
+    const int top =
+        horizontal ? (topRight ? box.bottom - cy : box.top) : (box.top + box.bottom - cy) / 2;
+    return {left, top, left + cx, top + cy};
+}
+
+// A label as the reference met it: its text, the rectangle DrawText gives it, and whether it
+// fits.
+struct CSeenLabel {
+    std::string text;
+    RECT cell;
+    bool fits;
+};
+
 // The axis as it was first drawn, one GDI call for the background, each line and tick and each
-// label, kept apart from the control's code: every faster paint must leave exactly its pixels.
-void ReferencePaint(const COscilloscopeAxis& axis, HDC dc) {
+// label that fits, kept apart from the control's code: every faster paint must leave exactly its
+// pixels. With allLabels, every label is drawn, as before labels were left out; seen collects them.
+void ReferencePaint(const COscilloscopeAxis& axis, HDC dc, bool allLabels = false,
+                    std::vector<CSeenLabel>* seen = nullptr) {
     RECT client = {};
     ::GetClientRect(axis.m_hWnd, &client);
     ::SetBkColor(dc, axis.m_backColor);
@@ -317,7 +338,30 @@ void ReferencePaint(const COscilloscopeAxis& axis, HDC dc) {
                 box = {ex + 3, pos, ex - 2, pos};
                 format |= DT_VCENTER | (right ? 0 : DT_RIGHT);
             }
-            ::DrawText(dc, wide.c_str(), static_cast<int>(wide.size()), &box, format);
+            // Left out unless its text rectangle lies wholly in the client area, but for the
+            // rows above and below the ink: from the highest to the lowest black box of its
+            // characters, against the baseline.
+            RECT size = {};
+            ::DrawText(dc, wide.c_str(), static_cast<int>(wide.size()), &size,
+                       DT_SINGLELINE | DT_CALCRECT);
+            TEXTMETRIC metrics = {};
+            ::GetTextMetrics(dc, &metrics);
+            int high = -1000, low = 1000;
+            for (wchar_t ch : wide) {
+                static const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+                GLYPHMETRICS glyph = {};
+                ::GetGlyphOutline(dc, ch, GGO_METRICS, &glyph, 0, nullptr, &identity);
+                high = std::max(high, static_cast<int>(glyph.gmptGlyphOrigin.y));
+                low = std::min(low, static_cast<int>(glyph.gmptGlyphOrigin.y) -
+                                        static_cast<int>(glyph.gmBlackBoxY));
+            }
+            const RECT cell = LabelCell(box, horizontal, axis.m_topRight, size.right, size.bottom);
+            const bool fits = client.left <= cell.left && cell.right <= client.right &&
+                              client.top <= cell.top + metrics.tmAscent - high &&
+                              cell.top + metrics.tmAscent - low <= client.bottom;
+            if (seen) seen->push_back({text, cell, fits});
+            if (fits || allLabels)
+                ::DrawText(dc, wide.c_str(), static_cast<int>(wide.size()), &box, format);
         }
         for (int k = 1; k <= axis.m_minorTicks; ++k) {
             const int minor = pixel(v + k * minorStep);
@@ -605,6 +649,123 @@ TEST_F(Axis, LabelsCrossingTheWindowEdgeLandWhereDrawTextPutsThem) {
             EXPECT_EQ(composed.Difference(reference), "");
             axis.DestroyWindow();
         }
+}
+
+TEST_F(Axis, ALabelThatWouldStickOutIsLeftOutAndTheOthersStayAsTheyWere) {
+    // Cut by the window, these labels would read as other values: "320" as "20", "-1000.2" as
+    // "1000.2". Each row names labels that must show and labels that must not; the time axes
+    // are as high as the control makes them, the value axes as wide.
+    struct Case {
+        int width, height;
+        bool horizontal, topRight;
+        double min, max;
+        std::vector<std::string> shown, hidden;
+        const char* why;
+    } const cases[] = {
+        // clang-format off
+        {600, 25, true, false, 320, 420, {"330", "410"}, {"320", "420"},
+         "bottom: both end labels stick out"},
+        {600, 25, true, true, 1000, 1100, {"1010", "1090"}, {"1000", "1100"},
+         "top: both end labels stick out"},
+        {600, 25, true, false, 0, 100, {"0", "10"}, {"100"},
+         "bottom: a narrow label fits at the left end"},
+        {50, 208, false, false, 0, 100.4, {"0", "20", "100"}, {},
+         "left: labels at both ends, whose ink reaches the edges but no further, stay"},
+        {50, 208, false, true, 0, 100.4, {"0", "20", "100"}, {}, "right: so do these"},
+        {50, 208, false, false, -1000.5, -999.5, {"-1000"}, {"-1000.2"},
+         "left, narrow: the minus would go"},
+        {50, 208, false, true, -1000.5, -999.5, {"-1000"}, {"-1000.2"},
+         "right, narrow: the last digit would go"},
+        {50, 208, false, false, -1.2e300, 0.8e300, {"0"}, {"-1e+300"},
+         "left, narrow: a huge value"},
+        {50, 208, false, false, 2.95e-9, 3.9e-9, {"3e-09"}, {"3.1e-09"},
+         "left, narrow: a tiny value"},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        // Black labels, a green line and green ticks, on white.
+        const CScene scene = {c.width, c.height,           c.horizontal,   c.topRight, c.min,
+                              c.max,   RGB(255, 255, 255), RGB(0, 128, 0), 0,          ""};
+        COscilloscopeAxis axis;
+        MakeAt(axis, m_parent, 0, 0, scene);
+        const int width = c.width + 2 * kMargin, height = c.height + 2 * kMargin;
+        const RECT client = {0, 0, c.width, c.height};
+        // Any pixel of a label, in the client area.
+        const auto inked = [&](const CCanvas& canvas, const RECT& r) {
+            ::GdiFlush();
+            for (int y = std::max(r.top, client.top); y < std::min(r.bottom, client.bottom); ++y)
+                for (int x = std::max(r.left, client.left); x < std::min(r.right, client.right);
+                     ++x)
+                    if (::GetPixel(canvas.dc(), x, y) == 0) return true;
+            return false;
+        };
+
+        // The old drawing, every label in full, seen through the client area only; then the
+        // labels that would not fit wiped to the background.
+        CCanvas expected(width, height);
+        expected.Clear();
+        const HRGN clip = ::CreateRectRgn(kMargin, kMargin, kMargin + c.width, kMargin + c.height);
+        ::SelectClipRgn(expected.dc(), clip);
+        std::vector<CSeenLabel> seen;
+        PaintWithMargin(expected, 0, [&](HDC dc) { ReferencePaint(axis, dc, true, &seen); });
+        std::string labels;
+        for (const CSeenLabel& l : seen) labels += " " + l.text + (l.fits ? "" : "(out)");
+        SCOPED_TRACE("labels:" + labels);
+        const auto find = [&](const std::string& text) -> const CSeenLabel* {
+            for (const CSeenLabel& l : seen)
+                if (l.text == text) return &l;
+            return nullptr;
+        };
+        for (const std::string& text : c.shown) {
+            const CSeenLabel* l = find(text);
+            ASSERT_TRUE(l) << text;
+            EXPECT_TRUE(l->fits) << text;
+        }
+        for (const std::string& text : c.hidden) {
+            const CSeenLabel* l = find(text);
+            ASSERT_TRUE(l) << text;
+            EXPECT_FALSE(l->fits) << text;
+            EXPECT_TRUE(inked(expected, l->cell)) << text << ": in part it would show";
+        }
+        ::SetBkColor(expected.dc(), scene.back);
+        for (const CSeenLabel& l : seen)
+            if (!l.fits)
+                ::ExtTextOut(expected.dc(), 0, 0, ETO_OPAQUE, &l.cell, nullptr, 0, nullptr);
+
+        // Both paints: in the client area as it was, less those labels; outside it no ink.
+        for (int composed = 0; composed < 2; ++composed) {
+            SCOPED_TRACE(composed ? "composed" : "per call");
+            CCanvas painted(width, height), unclipped(width, height);
+            painted.Clear();
+            unclipped.Clear();
+            ::SelectClipRgn(painted.dc(), clip);
+            for (const CCanvas* canvas : {&painted, &unclipped})
+                PaintWithMargin(*canvas, 0, [&](HDC dc) {
+                    if (composed)
+                        EXPECT_TRUE(axis.PaintComposed(dc));
+                    else
+                        axis.PaintPerCall(dc);
+                });
+            EXPECT_EQ(painted.Difference(expected), "");
+            ::GdiFlush();
+            int outside = 0;
+            for (int y = -kMargin; y < c.height + kMargin; ++y)
+                for (int x = -kMargin; x < c.width + kMargin; ++x) {
+                    if (x >= 0 && x < c.width && y >= 0 && y < c.height) continue;
+                    const COLORREF pixel = ::GetPixel(unclipped.dc(), x, y);
+                    outside += pixel != RGB(0x5A, 0x5A, 0x5A) && pixel != scene.back;
+                }
+            EXPECT_EQ(outside, 0) << "ink outside the window";
+            for (const std::string& text : c.shown) {
+                if (const CSeenLabel* l = find(text)) {
+                    EXPECT_TRUE(inked(painted, l->cell)) << text;
+                }
+            }
+        }
+        ::DeleteObject(clip);
+        axis.DestroyWindow();
+    }
 }
 
 TEST_F(Axis, CachedLabelsFollowColoursSizeSideAndFont) {
