@@ -124,7 +124,7 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     CMemoryDC memory(hasArea ? ::CreateCompatibleDC(dc) : nullptr);
     CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, client.right, client.bottom, surface)
                           : nullptr);
-    if (memory) {
+    if (memory && bitmap) {  // without a bitmap this paint shows nothing new
         CSelection selected(memory, bitmap);
         DrawContent(memory, client, surface.m_bits ? &surface : nullptr);
         ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
