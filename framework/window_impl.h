@@ -1,7 +1,8 @@
 // The window-implementation template: a C++ object behind a window, answering its messages
 // through a message map and passing the rest to the window's previous (or superclassed) window
-// procedure. Objects are found from their window through a window property, so any number of
-// objects of one class work, created by us or subclassed from a dialog's controls.
+// procedure. Objects are bound to their window by a window property, and found through a table
+// kept beside it (reading a property can cost a round trip to the window server), so any number
+// of objects of one class work, created by us or subclassed from a dialog's controls.
 #pragma once
 
 #include "framework/window.h"
