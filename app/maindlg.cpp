@@ -13,6 +13,11 @@ namespace {
 // Line colours of channels 0 to 3 (0x00BBGGRR): light green, light red, light blue, light yellow.
 constexpr COLORREF kChannelColors[4] = {0x80FF80, 0x8080FF, 0xFF8080, 0x80FFFF};
 
+// The point style box's items: an item's index is its PointStyle.
+constexpr const wchar_t* kPointStyleNames[] = {L"None",   L"UTriangle", L"DTriangle", L"Diamond",
+                                               L"Circle", L"Cross",     L"XCross"};
+static_assert(std::size(kPointStyleNames) == psXCross + 1, "a name for every style");
+
 CMessageLoop* ThreadLoop() {
     auto* module = static_cast<CAppModule*>(CComModule::Current());
     return module ? module->GetMessageLoop() : nullptr;
@@ -63,11 +68,8 @@ LRESULT CMainDialog::OnInitDialog(UINT, WPARAM, LPARAM, BOOL&) {
     SetZoomModeButtons();
 
     const HWND styles = GetDlgItem(IDC_POINT_STYLE);
-    for (const char* name : kPointStyleNames) {
-        wchar_t wide[16] = {};
-        for (int k = 0; name[k] && k < 15; ++k) wide[k] = static_cast<unsigned char>(name[k]);
-        ::SendMessage(styles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide));
-    }
+    for (const wchar_t* name : kPointStyleNames)
+        ::SendMessage(styles, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     ::SendMessage(styles, CB_SETCURSEL, static_cast<WPARAM>(m_scope.GetPointStyle()), 0);
 
     SetNumber(IDC_LAST_POINTS, m_scope.GetLastPoints());  // the box notifies: OnLastPoints runs

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scope/channel_model.h"
+#include "scope/core/channel_model.h"
 
 namespace {
 

@@ -3,14 +3,17 @@
 include(CMakePackageConfigHelpers)
 
 # The headers a host includes, and those they include in turn; the rest stay internal.
-set(scope_public_headers
-    scope/oscilloscope.h scope/axis.h scope/channel.h scope/channel_model.h scope/host.h
-    scope/projection.h scope/win_types.h scope/zoom.h scope/marker_sprite.h scope/raster.h)
-set(framework_public_headers
-    framework/win32.h framework/window.h framework/window_impl.h framework/message_map.h
-    framework/dialog_impl.h framework/module.h framework/message_loop.h)
-install(FILES ${scope_public_headers} DESTINATION include/oscilloscope/scope)
-install(FILES ${framework_public_headers} DESTINATION include/oscilloscope/framework)
+set(core_public_headers
+    core/include/scope/core/channel_model.h core/include/scope/core/host.h
+    core/include/scope/core/marker_sprite.h core/include/scope/core/projection.h
+    core/include/scope/core/raster.h core/include/scope/core/win_types.h
+    core/include/scope/core/zoom.h)
+set(control_public_headers
+    control/include/scope/oscilloscope.h control/include/scope/axis.h
+    control/include/scope/channel.h)
+install(FILES ${core_public_headers} DESTINATION include/oscilloscope/scope/core)
+install(FILES ${control_public_headers} DESTINATION include/oscilloscope/scope)
+install(DIRECTORY framework/include/framework DESTINATION include/oscilloscope)  # all of it
 
 install(TARGETS scope scope_core framework EXPORT oscilloscopeTargets ARCHIVE DESTINATION lib)
 install(EXPORT oscilloscopeTargets NAMESPACE oscilloscope:: DESTINATION lib/cmake/oscilloscope)

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "scope/channel_model.h"
-#include "scope/scale.h"
+#include "scope/core/channel_model.h"
+#include "scope/core/scale.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "fuzz_input.h"
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CFuzzInput in(data, size);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "fuzz_input.h"
-#include "scope/zoom.h"
+#include "scope/core/zoom.h"
 
 namespace {
 

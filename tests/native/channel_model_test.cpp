@@ -1,4 +1,4 @@
-#include "scope/channel_model.h"
+#include "scope/core/channel_model.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 namespace {
 

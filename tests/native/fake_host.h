@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scope/host.h"
+#include "scope/core/host.h"
 
 struct CFakeHost : IOscilloscopeHost {
     bool m_channelVisible[kChannelCount] = {};

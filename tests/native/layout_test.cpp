@@ -1,4 +1,4 @@
-#include "scope/layout.h"
+#include "scope/core/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The marker sprite: what it takes from two drawings, and where stamping may write.
-#include "scope/marker_sprite.h"
+#include "scope/core/marker_sprite.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // exact line, nothing written outside the buffer, no overflow (this also runs under UBSan). A
 // walk over the pixels outside the buffer would take minutes here for these lines, not
 // milliseconds.
-#include "scope/raster.h"
+#include "scope/core/raster.h"
 
 #include <gtest/gtest.h>
 

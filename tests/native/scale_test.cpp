@@ -1,4 +1,4 @@
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_host.h"
-#include "scope/host.h"
+#include "scope/core/host.h"
 
 namespace {
 

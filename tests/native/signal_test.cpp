@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/last_points.h"
-#include "scope/host.h"
+#include "scope/core/host.h"
 
 namespace {
 

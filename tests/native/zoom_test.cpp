@@ -1,10 +1,10 @@
-#include "scope/zoom.h"
+#include "scope/core/zoom.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "dib.h"
 #include "scope/gdi.h"
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "../native/fake_host.h"
 #include "dib.h"
 #include "scope/gdi.h"
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scope/marker_sprite.h"
+#include "scope/core/marker_sprite.h"
 
 class CDib {
 public:

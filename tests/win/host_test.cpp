@@ -9,7 +9,7 @@
 
 #include "framework/message_loop.h"
 #include "place.h"
-#include "scope/layout.h"
+#include "scope/core/layout.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "place.h"
-#include "scope/layout.h"
-#include "scope/scale.h"
+#include "scope/core/layout.h"
+#include "scope/core/scale.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Our lines against GDI's Polyline, pixel for pixel: random lines, each with its own pen colour,
 // drawn in the same order by GDI into a 32 bpp DIB section and by us into memory of the same
 // size; the two bitmaps must be equal. A failure names the seed and the first line that differs.
-#include "scope/raster.h"
+#include "scope/core/raster.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "dib.h"
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 namespace {
 

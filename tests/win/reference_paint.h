@@ -9,7 +9,7 @@
 #include <climits>
 
 #include "scope/channel.h"
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 inline void ReferenceLine(HDC dc, int x0, int y0, int x1, int y1) {
     const POINT points[] = {{x0, y0}, {x1, y1}};

@@ -4,10 +4,10 @@
 #include <climits>
 
 #include "scope/gdi.h"
-#include "scope/marker_sprite.h"
+#include "scope/core/marker_sprite.h"
 #include "scope/paint_pass.h"
-#include "scope/raster.h"
-#include "scope/scale.h"
+#include "scope/core/raster.h"
+#include "scope/core/ticks.h"
 
 namespace {
 
@@ -173,12 +173,10 @@ void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client, const CPixelBuff
 
 template <class F>
 void COscilloscopeChannel::ForEachGridLine(const RECT& client, F&& line) const {
-    ForEachTick(m_xMin, m_xMax, NiceStep(m_xMin, m_xMax), [&](double g) {
-        const int x = ValueToPixel(g, m_xMin, m_xScale, true, client.left);
+    LocateGridLines(m_xMin, m_xMax, m_xScale, true, client.left, [&](double, int x) {
         line(POINT{x, client.top}, POINT{x, client.bottom});
     });
-    ForEachTick(m_yMin, m_yMax, NiceStep(m_yMin, m_yMax), [&](double g) {
-        const int y = ValueToPixel(g, m_yMin, m_yScale, false, client.bottom);
+    LocateGridLines(m_yMin, m_yMax, m_yScale, false, client.bottom, [&](double, int y) {
         line(POINT{client.left, y}, POINT{client.right, y});
     });
 }

@@ -10,8 +10,8 @@
 #include "framework/window_impl.h"
 #include "scope/axis.h"
 #include "scope/channel.h"
-#include "scope/host.h"
-#include "scope/zoom.h"
+#include "scope/core/host.h"
+#include "scope/core/zoom.h"
 
 class COscilloscope : public CWindowImpl<COscilloscope>, public IOscilloscopeHost {
 public:

@@ -2,8 +2,8 @@
 // each with its value axes to the left and right, and the time axes above and below them.
 #pragma once
 
-#include "scope/host.h"
-#include "scope/win_types.h"
+#include "scope/core/host.h"
+#include "scope/core/win_types.h"
 
 struct COscilloscopeLayout {
     RECT m_channels[kChannelCount];

@@ -1,4 +1,4 @@
-#include "scope/projection.h"
+#include "scope/core/projection.h"
 
 #include <cmath>
 #include <new>
@@ -7,7 +7,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 static_assert(sizeof(POINT) == 2 * sizeof(std::int32_t), "x and y as two 32-bit integers");
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "scope/win_types.h"
+#include "scope/core/win_types.h"
 
 // The first finite sample, and the smallest and largest finite sample; false when there is none.
 bool FiniteRange(const double* values, std::uint32_t count, double& first, double& lo, double& hi);

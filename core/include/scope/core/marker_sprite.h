@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scope/raster.h"
-#include "scope/win_types.h"
+#include "scope/core/raster.h"
+#include "scope/core/win_types.h"
 
 class CMarkerSprite {
 public:

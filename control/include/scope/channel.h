@@ -5,8 +5,8 @@
 
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
-#include "scope/channel_model.h"
-#include "scope/marker_sprite.h"
+#include "scope/core/channel_model.h"
+#include "scope/core/marker_sprite.h"
 
 class COscilloscopeChannel : public CWindowImpl<COscilloscopeChannel>,
                              public COscilloscopeChannelModel {

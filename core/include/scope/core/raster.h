@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scope/win_types.h"
+#include "scope/core/win_types.h"
 
 // A view of 32 bpp pixels: m_bits points at row 0, rows are m_stride pixels apart (top-down when
 // positive). The lines below draw only inside 0 <= x < m_width, 0 <= y < m_height.

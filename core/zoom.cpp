@@ -1,11 +1,11 @@
-#include "scope/zoom.h"
+#include "scope/core/zoom.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <stdexcept>
 
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "scope/channel_model.h"
-#include "scope/host.h"
+#include "scope/core/channel_model.h"
+#include "scope/core/host.h"
 
 using ZoomStack = std::vector<ZoomRange>;
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "scope/host.h"
-#include "scope/projection.h"
-#include "scope/win_types.h"
+#include "scope/core/host.h"
+#include "scope/core/projection.h"
+#include "scope/core/win_types.h"
 
 struct COscilloscopeChannelModel {
     double m_xMin;  // X view range, in sample-index units

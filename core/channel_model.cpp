@@ -1,9 +1,9 @@
-#include "scope/channel_model.h"
+#include "scope/core/channel_model.h"
 
 #include <cmath>
 
-#include "scope/projection.h"
-#include "scope/scale.h"
+#include "scope/core/projection.h"
+#include "scope/core/scale.h"
 
 void COscilloscopeChannelModel::InitDefaults() {
     m_xMin = 0.0;

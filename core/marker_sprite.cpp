@@ -1,4 +1,4 @@
-#include "scope/marker_sprite.h"
+#include "scope/core/marker_sprite.h"
 
 #include <algorithm>
 

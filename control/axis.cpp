@@ -8,8 +8,8 @@
 
 #include "scope/gdi.h"
 #include "scope/paint_pass.h"
-#include "scope/raster.h"
-#include "scope/scale.h"
+#include "scope/core/raster.h"
+#include "scope/core/ticks.h"
 
 namespace {
 
@@ -130,15 +130,6 @@ RECT TextRect(const RECT& box, UINT format, SIZE size, const int (&rows)[2]) {
     return {left, top + rows[0], left + static_cast<int>(size.cx), top + rows[1]};
 }
 
-// A tick value as its label reads, returning the length.
-int FormatLabel(double v, wchar_t (&wide)[32]) {
-    char narrow[32];
-    std::snprintf(narrow, sizeof narrow, "%g", std::fabs(v) < kEpsilon ? 0.0 : v);
-    int n = 0;
-    for (; narrow[n]; ++n) wide[n] = static_cast<unsigned char>(narrow[n]);
-    return n;
-}
-
 // The pixels a two-point Polyline with a one-pixel solid pen sets, for a horizontal or vertical
 // line: from the start up to, not including, the end, in either direction.
 RECT LinePixels(int x0, int y0, int x1, int y1) {
@@ -210,13 +201,11 @@ int COscilloscopeAxis::ValueToPixel(double v) const {
 
 void COscilloscopeAxis::RecalcScale() {
     const RECT inner = InnerRect();
-    const int length = m_horizontal ? inner.right - inner.left : inner.bottom - inner.top;
-    m_scale = ScaleOf(length, m_min, m_max);  // finite for every finite range
-    bool isFive = false;
-    m_step = NiceStep(m_min, m_max, isFive);
-    // The distance covers the whole range plus one step.
-    const int p1 = PixelOf(m_min, inner), p2 = PixelOf(m_max + m_step, inner);
-    m_minorTicks = MinorTickCount(m_horizontal ? p2 - p1 : p1 - p2, isFive);
+    const CTickLayout ticks =
+        LayOutTicks(m_min, m_max, m_horizontal ? inner.right - inner.left : inner.bottom - inner.top);
+    m_scale = ticks.m_scale;
+    m_step = ticks.m_step;
+    m_minorTicks = ticks.m_minorTicks;
 }
 
 bool COscilloscopeAxis::CLabelStyle::operator==(const CLabelStyle& other) const {
@@ -236,9 +225,6 @@ void COscilloscopeAxis::Walk(const RECT& r, TLine&& line, TLabel&& label) const 
         const int x = right ? r.left : r.right;
         line(x, r.top, x, r.bottom);
     }
-    const auto inBounds = [&](int pos) {
-        return m_horizontal ? r.left <= pos && pos <= r.right : r.top <= pos && pos <= r.bottom;
-    };
     const auto tick = [&](int pos, int length) {
         if (m_horizontal) {
             const int y = top ? r.bottom : r.top;
@@ -249,8 +235,8 @@ void COscilloscopeAxis::Walk(const RECT& r, TLine&& line, TLabel&& label) const 
         }
     };
     const auto text = [&](int pos, double v) {
-        wchar_t wide[32];
-        const int n = FormatLabel(v, wide);
+        wchar_t wide[kTickLabelSize];
+        const int n = FormatTickLabel(v, wide);
         // A rectangle of no height at the tick's outer end.
         RECT box;
         UINT format = DT_SINGLELINE | DT_NOCLIP;
@@ -266,20 +252,16 @@ void COscilloscopeAxis::Walk(const RECT& r, TLine&& line, TLabel&& label) const 
         label(pos, v, wide, n, box, format);
     };
 
-    const double minorStep = m_step / (m_minorTicks + 1);
-    ForEachTick(m_min, m_max, m_step, [&](double v) {
-        const int pos = PixelOf(v, r);
-        if (inBounds(pos)) {
+    const CTickScale scale = {m_min,        m_max,        m_scale,
+                              m_step,       m_minorTicks, m_horizontal,
+                              m_horizontal ? static_cast<int>(r.left) : static_cast<int>(r.bottom)};
+    LocateTicks(
+        scale, m_horizontal ? r.left : r.top, m_horizontal ? r.right : r.bottom,
+        [&](double v, int pos) {
             tick(pos, kMajorTick);
             text(pos, v);
-        }
-        // Also after a major tick outside the bounds: the minor ticks between m_min and the
-        // first major tick inside come from there.
-        for (int k = 1; k <= m_minorTicks; ++k) {
-            const int minor = PixelOf(v + k * minorStep, r);
-            if (inBounds(minor)) tick(minor, kMinorTick);
-        }
-    });
+        },
+        [&](int pos) { tick(pos, kMinorTick); });
 }
 
 void COscilloscopeAxis::DoPaint(HDC dc) {
@@ -331,6 +313,7 @@ int COscilloscopeAxis::AddLabel(const wchar_t* text, int length, const RECT& box
     }
     if (slot == m_labels.size()) m_labels.emplace_back();
     CLabelImage& l = m_labels[slot];
+    static_assert(sizeof l.m_text / sizeof *l.m_text == kTickLabelSize, "a whole tick label");
     std::copy(text, text + length, l.m_text);
     l.m_length = length;
     l.m_format = format;
@@ -570,8 +553,8 @@ bool COscilloscopeAxis::PaintComposed(HDC dc) {
                     const double next = end ? v + m_step : v - m_step;
                     if (!(end ? next > v : next < v)) break;  // no step left, or NaN
                     v = next;
-                    wchar_t text[32];
-                    const int length = FormatLabel(v, text);
+                    wchar_t text[kTickLabelSize];
+                    const int length = FormatTickLabel(v, text);
                     if (FindLabel(text, length, ends[end].m_box, ends[end].m_format) < 0)
                         m_pending.push_back(
                             AddLabel(text, length, ends[end].m_box, ends[end].m_format));

@@ -1,15 +1,13 @@
 // What the channels of the control ask of their container, and the settings behind it.
 #pragma once
 
-#include "scope/win_types.h"
+#include "scope/core/win_types.h"
 
 // Every per-channel array of the control has this many entries.
 constexpr int kChannelCount = 8;
 
-// The marker drawn at every sample point; the value is the index in the dialog's combo box.
+// The marker drawn at every sample point.
 enum PointStyle : int { psNone, psUTriangle, psDTriangle, psDiamond, psCircle, psCross, psXCross };
-constexpr const char* kPointStyleNames[] = {"None",   "UTriangle", "DTriangle", "Diamond",
-                                            "Circle", "Cross",     "XCross"};
 
 // Which view ranges a finished mouse selection changes.
 enum ZoomMode : int { zmRectangle, zmHorizontal, zmVertical };

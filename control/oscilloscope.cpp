@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "scope/layout.h"
+#include "scope/core/layout.h"
 #include "scope/paint_pass.h"
-#include "scope/scale.h"
+#include "scope/core/scale.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scope/raster.h"
+#include "scope/core/raster.h"
 
 #include <algorithm>
 
