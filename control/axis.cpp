@@ -6,7 +6,7 @@
 #include <iterator>
 #include <new>
 
-#include "scope/gdi.h"
+#include "framework/gdi.h"
 #include "scope/paint_pass.h"
 #include "scope/core/raster.h"
 #include "scope/core/ticks.h"
@@ -16,11 +16,6 @@ namespace {
 constexpr int kInset = 4;       // the inner rectangle lies this far inside the client area
 constexpr int kMajorTick = 10;  // tick lengths, in pixels
 constexpr int kMinorTick = 5;
-
-void Line(HDC dc, int x0, int y0, int x1, int y1) {
-    const POINT points[] = {{x0, y0}, {x1, y1}};
-    ::Polyline(dc, points, 2);
-}
 
 constexpr std::size_t kCachedLabels = 32;       // a few times the labels of one paint
 constexpr int kPrefetched = 3;                  // labels rendered ahead of a scrolling range
@@ -48,10 +43,8 @@ bool TakesPlainPixels(HDC dc) {
             if (!::WindowFromDC(dc)) return false;  // a printer, say
             // Asked once: GetDeviceCaps costs a round trip to the display server every time.
             static const int screenBits = [] {
-                const HDC screen = ::GetDC(nullptr);
-                const int bits = screen ? ::GetDeviceCaps(screen, BITSPIXEL) : 0;
-                if (screen) ::ReleaseDC(nullptr, screen);
-                return bits;
+                const CClientDC screen(nullptr);
+                return screen ? ::GetDeviceCaps(screen, BITSPIXEL) : 0;
             }();
             return screenBits == 32;
         }
@@ -139,10 +132,6 @@ RECT LinePixels(int x0, int y0, int x1, int y1) {
 
 }  // namespace
 
-COscilloscopeAxis::~COscilloscopeAxis() {
-    if (m_font && ::DeleteObject(m_font)) ++CGdiCount::s_deleted;
-}
-
 LRESULT COscilloscopeAxis::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     const LRESULT result = DefWindowProc();
     m_horizontal = true;
@@ -153,8 +142,7 @@ LRESULT COscilloscopeAxis::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
         LOGFONT font = {};
         font.lfHeight = 12;
         lstrcpyn(font.lfFaceName, L"Arial", LF_FACESIZE);
-        m_font = ::CreateFontIndirect(&font);
-        if (m_font) ++CGdiCount::s_created;
+        m_fontOwner.Adopt(::CreateFontIndirect(&font));
     }
     SetRange(0.0, 1.0);
     return result;
@@ -167,10 +155,10 @@ LRESULT COscilloscopeAxis::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 LRESULT COscilloscopeAxis::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
-    PAINTSTRUCT paint;
-    const HDC dc = ::BeginPaint(m_hWnd, &paint);
-    DoPaint(dc);
-    ::EndPaint(m_hWnd, &paint);
+    {
+        const CPaintDC dc(m_hWnd);
+        DoPaint(dc);
+    }
     PaintWaitingSiblings(m_hWnd);
     return 0;
 }
@@ -280,7 +268,7 @@ void COscilloscopeAxis::PaintPerCall(HDC dc) {
     TEXTMETRIC metrics = {};
     const bool measured = ::GetTextMetrics(dc, &metrics);
     Walk(
-        InnerRect(), [&](int x0, int y0, int x1, int y1) { Line(dc, x0, y0, x1, y1); },
+        InnerRect(), [&](int x0, int y0, int x1, int y1) { DrawLine(dc, x0, y0, x1, y1); },
         [&](int, double, const wchar_t* text, int length, RECT box, UINT format) {
             SIZE size = {};
             int rows[2] = {};

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "scope/gdi.h"
+#include "framework/gdi.h"
 #include "scope/core/marker_sprite.h"
 #include "scope/paint_pass.h"
 #include "scope/core/raster.h"
@@ -15,11 +15,6 @@ namespace {
 // client size while the mouse is captured.
 POINT CursorOf(LPARAM lParam) {
     return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-}
-
-void Line(HDC dc, int x0, int y0, int x1, int y1) {
-    const POINT points[] = {{x0, y0}, {x1, y1}};
-    ::Polyline(dc, points, 2);
 }
 
 // No marker reaches further from its point than this; one further outside draws nothing.
@@ -46,12 +41,12 @@ void DrawMarker(HDC dc, int style, int x, int y) {
             ::Ellipse(dc, x - 3, y - 3, x + 4, y + 4);
             break;
         case psCross:
-            Line(dc, x - 3, y, x + 4, y);
-            Line(dc, x, y + 3, x, y - 4);
+            DrawLine(dc, x - 3, y, x + 4, y);
+            DrawLine(dc, x, y + 3, x, y - 4);
             break;
         case psXCross:
-            Line(dc, x - 3, y - 3, x + 4, y + 4);
-            Line(dc, x - 3, y + 3, x + 4, y - 4);
+            DrawLine(dc, x - 3, y - 3, x + 4, y + 4);
+            DrawLine(dc, x - 3, y + 3, x + 4, y - 4);
             break;
         default:
             break;
@@ -114,8 +109,7 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
         selection = GetSelectionRect();
         if (!::EqualRect(&selection, &m_selDrawn)) Invalidate(FALSE);
     }
-    PAINTSTRUCT paint;
-    const HDC dc = ::BeginPaint(m_hWnd, &paint);
+    CPaintDC dc(m_hWnd);
     // Off-screen at the client size, copied in one step; the memory context goes before the
     // end of painting, the bitmap after it. A window without area shows nothing it would draw.
     // The bitmap is a DIB section, so that markers can be written into it directly.
@@ -135,7 +129,7 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
         }
     }
     memory.Reset();
-    ::EndPaint(m_hWnd, &paint);
+    dc.End();
     PaintWaitingSiblings(m_hWnd);
     return 0;
 }
@@ -168,7 +162,7 @@ void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client, const CPixelBuff
     }
     CPen pen(::CreatePen(PS_DOT, 1, m_gridColor));
     CSelection selected(dc, pen);
-    ForEachGridLine(client, [&](POINT from, POINT to) { Line(dc, from.x, from.y, to.x, to.y); });
+    ForEachGridLine(client, [&](POINT from, POINT to) { DrawLine(dc, from.x, from.y, to.x, to.y); });
 }
 
 template <class F>
@@ -284,9 +278,8 @@ RECT COscilloscopeChannel::GetSelectionRect() const {
 void COscilloscopeChannel::DrawSelectionRect() {
     if (!m_selShown) m_selDrawn = GetSelectionRect();
     m_selShown = !m_selShown;
-    const HDC dc = ::GetDC(m_hWnd);
+    const CClientDC dc(m_hWnd);
     ::DrawFocusRect(dc, &m_selDrawn);
-    ::ReleaseDC(m_hWnd, dc);
 }
 
 LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) {

@@ -13,7 +13,7 @@ rm -rf "$work"
 mkdir -p "$work/src"
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || fail "$(cat "$work/install.log")"
 # Only the control's headers and libraries go out: nothing of the sample program, no internals.
-for internal in scope/gdi.h scope/paint_pass.h scope/core/layout.h scope/core/scale.h; do
+for internal in scope/paint_pass.h scope/core/layout.h scope/core/scale.h; do
     [ ! -e "$work/prefix/include/oscilloscope/$internal" ] || fail "$internal is installed"
 done
 if find "$work/prefix" -name '*.exe' -o -name 'maindlg*' -o -name '*app_core*' | grep -q .; then

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dib.h"
-#include "scope/gdi.h"
+#include "framework/gdi.h"
 #include "scope/core/scale.h"
 
 namespace {

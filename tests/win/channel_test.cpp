@@ -15,7 +15,7 @@
 
 #include "../native/fake_host.h"
 #include "dib.h"
-#include "scope/gdi.h"
+#include "framework/gdi.h"
 #include "scope/core/scale.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "../native/fake_host.h"
 #include "dib.h"
-#include "scope/gdi.h"
+#include "framework/gdi.h"
 #include "scope/oscilloscope.h"
 
 namespace {

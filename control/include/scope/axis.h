@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/gdi.h"
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 
@@ -19,7 +20,7 @@ public:
     bool m_topRight = false;   // above (horizontal) or right of (vertical) the plot
     COLORREF m_backColor = 0;  // of the window and the labels
     COLORREF m_lineColor = 0;  // of the line and the ticks
-    HFONT m_font = nullptr;    // of the labels; owned, from WM_CREATE to the destructor
+    HFONT m_font = nullptr;    // of the labels; owned (m_fontOwner), from WM_CREATE on
     double m_min = 0.0;        // value at the left or bottom end of the inner rectangle
     double m_max = 1.0;        // value at the right or top end
     double m_scale = 0.0;      // pixels per unit, from RecalcScale
@@ -27,7 +28,6 @@ public:
     int m_minorTicks = 0;      // between two major ticks
 
     COscilloscopeAxis() = default;
-    ~COscilloscopeAxis();
 
     // Stores a new range and recomputes the scale when either end differs; true if it did.
     // Does not repaint: the caller invalidates when it returns true.
@@ -114,6 +114,7 @@ private:
     // needs for that.
     bool RenderLabels();
 
+    CGdiMember<HFONT> m_fontOwner{m_font};  // deletes m_font with the object, not the window
     CLabelStyle m_labelStyle = {};
     std::vector<CLabelImage> m_labels;    // the cache
     std::vector<int> m_pending;           // entries added by this paint, not yet rendered

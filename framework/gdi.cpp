@@ -1,4 +1,4 @@
-#include "scope/gdi.h"
+#include "framework/gdi.h"
 
 long CGdiCount::s_created = 0;
 long CGdiCount::s_deleted = 0;
