@@ -1,12 +1,6 @@
 // The Windows headers as the framework and its users include them.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 // Reflected notifications arrive as OCM__BASE plus the original message.
