@@ -57,4 +57,4 @@ void ForEachPointRun(const POINT* points, std::size_t count, Run&& run) {
 // rectangle; a sample that is not finite gets kNoPoint.
 void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firstIndex, double xMin,
                    double xScale, double yMin, double yScale, const RECT& client, POINT* points,
-                   CColumnCache& columns);
+                   CColumnCache& cache);
