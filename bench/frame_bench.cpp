@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/gdi.h"
 #include "scope/oscilloscope.h"
 
 namespace {
@@ -79,28 +80,6 @@ void WindowPaint(COscilloscope& scope) {
 // The same drawing into a memory context, without windows: what the control's own code costs.
 class COffscreen {
 public:
-    COffscreen() {
-        m_screen = ::GetDC(nullptr);
-        m_memory = ::CreateCompatibleDC(m_screen);
-        // A top-down 32 bpp DIB section, as a channel's paint draws into.
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = 420;
-        info.bmiHeader.biHeight = -410;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        void* bits = nullptr;
-        m_bitmap = ::CreateDIBSection(m_memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        m_surface = {static_cast<std::uint32_t*>(bits), 420, 410, 420};
-        m_previous = ::SelectObject(m_memory, m_bitmap);
-    }
-    ~COffscreen() {
-        ::SelectObject(m_memory, m_previous);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_memory);
-        ::ReleaseDC(nullptr, m_screen);
-    }
     void Paint(COscilloscope& scope) {
         for (int i = 0; i < 4; ++i) {
             RECT client;
@@ -112,10 +91,20 @@ public:
     }
 
 private:
-    HDC m_screen, m_memory;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_previous;
+    // A top-down 32 bpp DIB section, as a channel's paint draws into.
+    static HBITMAP Surface(HDC dc, CPixelBuffer& surface) {
+        const BITMAPINFO info = PixelHeader(420, 410);
+        void* bits = nullptr;
+        const HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        surface = {static_cast<std::uint32_t*>(bits), 420, 410, 420};
+        return bitmap;
+    }
+
+    CClientDC m_screen{nullptr};
+    CMemoryDC m_memory{::CreateCompatibleDC(m_screen)};
     CPixelBuffer m_surface;
+    CBitmap m_bitmap{Surface(m_memory, m_surface)};
+    CSelection m_selected{m_memory, m_bitmap};
 };
 
 }  // namespace
@@ -145,16 +134,14 @@ int main() {
     COscilloscope& scope = scopes[0];
 
     // A plain copy of the control's area onto its window, the cheapest full repaint there is.
-    const HDC dc = ::GetDC(scope);
-    const HDC memory = ::CreateCompatibleDC(dc);
-    const HBITMAP bitmap = ::CreateCompatibleBitmap(dc, 413, 405);
-    const HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    const double blit =
-        MedianMicroseconds(301, [&] { ::BitBlt(dc, 0, 0, 413, 405, memory, 0, 0, SRCCOPY); });
-    ::SelectObject(memory, previous);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(scope, dc);
+    double blit = 0;
+    {
+        const CClientDC dc(scope);
+        CMemoryDC memory(::CreateCompatibleDC(dc));
+        CBitmap bitmap(::CreateCompatibleBitmap(dc, 413, 405));
+        const CSelection selected(memory, bitmap);
+        blit = MedianMicroseconds(301, [&] { ::BitBlt(dc, 0, 0, 413, 405, memory, 0, 0, SRCCOPY); });
+    }
     for (HWND parent : parents) ::DestroyWindow(parent);
 
     std::printf(
