@@ -306,9 +306,7 @@ LRESULT COscilloscopeChannel::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&) {
 
 void COscilloscopeChannel::EndSelection() {
     if (!m_selecting) return;
-    if (m_selShown) DrawSelectionRect();
-    m_selecting = false;
-    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    AbandonSelection();
     // The raw corners, anchor first: the host converts them and applies the zoom mode.
     if (m_host) m_host->ZoomToRect(&m_selStart, &m_selEnd);
 }
