@@ -1,29 +1,6 @@
 #include "framework/dialog_impl.h"
 
-namespace {
-
-// Messages whose result a dialog procedure returns itself instead of setting DWLP_MSGRESULT.
-bool ReturnsResultDirectly(UINT uMsg) {
-    switch (uMsg) {
-        case WM_COMPAREITEM:
-        case WM_VKEYTOITEM:
-        case WM_CHARTOITEM:
-        case WM_INITDIALOG:
-        case WM_QUERYDRAGICON:
-        case WM_CTLCOLORMSGBOX:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSCROLLBAR:
-        case WM_CTLCOLORSTATIC:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
+#include "message_traits.h"
 
 CDialogImplBase::~CDialogImplBase() {
     // A dialog outliving its object answers with the default dialog handling from then on.
@@ -52,30 +29,22 @@ INT_PTR CALLBACK CDialogImplBase::DialogProc(HWND hWnd, UINT uMsg, WPARAM wParam
     auto* object = static_cast<CDialogImplBase*>(FromHandle(hWnd));
     if (!object) return FALSE;
 
-    const MSG msg = {hWnd, uMsg, wParam, lParam, 0, {0, 0}};
-    const MSG* outer = object->m_pCurrentMsg;
-    object->m_pCurrentMsg = &msg;
     LRESULT lResult = 0;
-    const BOOL handled = object->Dispatch(hWnd, uMsg, wParam, lParam, lResult);
-    object->m_pCurrentMsg = outer;
+    BOOL handled;
+    {
+        const CCurrentMessage current(object, hWnd, uMsg, wParam, lParam);
+        handled = object->Dispatch(hWnd, uMsg, wParam, lParam, lResult);
+    }
 
     INT_PTR answer = FALSE;
     if (handled) {
-        if (ReturnsResultDirectly(uMsg)) {
+        if (framework_detail::TraitsOf(uMsg) & framework_detail::kResultDirect) {
             answer = static_cast<INT_PTR>(lResult);
         } else {
             ::SetWindowLongPtr(hWnd, DWLP_MSGRESULT, lResult);
             answer = TRUE;
         }
     }
-    if (uMsg == WM_NCDESTROY) {
-        object->Unbind(hWnd);
-        object->m_destroyed = true;
-    }
-    if (object->m_destroyed && !outer) {
-        object->m_destroyed = false;
-        object->m_hWnd = nullptr;
-        object->OnFinalMessage(hWnd);
-    }
+    if (object->EndMessage(hWnd, uMsg)) object->OnFinalMessage(hWnd);
     return answer;
 }

@@ -1,23 +1,12 @@
 #include "framework/message_map.h"
+#include "message_traits.h"
 
 namespace {
 
 // The child window that a reflected notification comes from; null for every other message.
 HWND NotifyingChild(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (!IsReflectedMessage(uMsg)) return nullptr;
     switch (uMsg) {
-        case WM_COMMAND:  // from a control only: menus and accelerators send no handle
-        case WM_VKEYTOITEM:
-        case WM_CHARTOITEM:
-        case WM_HSCROLL:  // a scroll bar control; a window's own bars send no handle
-        case WM_VSCROLL:
-        case WM_CTLCOLORMSGBOX:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSCROLLBAR:
-        case WM_CTLCOLORSTATIC:
-            return reinterpret_cast<HWND>(lParam);
         case WM_NOTIFY:
             return lParam ? reinterpret_cast<const NMHDR*>(lParam)->hwndFrom : nullptr;
         case WM_PARENTNOTIFY:
@@ -29,7 +18,8 @@ HWND NotifyingChild(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
                 const HWND child = ::ChildWindowFromPointEx(hWnd, at, CWP_SKIPINVISIBLE);
                 return child == hWnd ? nullptr : child;
             }
-        // The owner-drawing messages name no control when they come from a menu (id 0).
+        // The owner-drawing messages carry the control's identifier in wParam, 0 when a menu sends
+        // them: with identifier 0, none of the four is reflected.
         case WM_DRAWITEM:
             return wParam ? reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem : nullptr;
         case WM_MEASUREITEM:
@@ -41,36 +31,16 @@ HWND NotifyingChild(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         case WM_DELETEITEM:
             return wParam ? reinterpret_cast<const DELETEITEMSTRUCT*>(lParam)->hwndItem : nullptr;
         default:
-            return nullptr;
+            // The rest name the control in lParam, or none: WM_COMMAND from a menu or an
+            // accelerator, and the scroll messages from a window's own scroll bars.
+            return reinterpret_cast<HWND>(lParam);
     }
 }
 
 }  // namespace
 
 bool IsReflectedMessage(UINT uMsg) {
-    switch (uMsg) {
-        case WM_COMMAND:
-        case WM_NOTIFY:
-        case WM_PARENTNOTIFY:
-        case WM_DRAWITEM:
-        case WM_MEASUREITEM:
-        case WM_COMPAREITEM:
-        case WM_DELETEITEM:
-        case WM_VKEYTOITEM:
-        case WM_CHARTOITEM:
-        case WM_HSCROLL:
-        case WM_VSCROLL:
-        case WM_CTLCOLORMSGBOX:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSCROLLBAR:
-        case WM_CTLCOLORSTATIC:
-            return true;
-        default:
-            return false;
-    }
+    return (framework_detail::TraitsOf(uMsg) & framework_detail::kReflected) != 0;
 }
 
 LRESULT ReflectNotifications(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {

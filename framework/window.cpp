@@ -2,18 +2,20 @@
 
 BOOL CWindow::CenterWindow(HWND hWndCenter) {
     if (!hWndCenter) hWndCenter = ::GetWindow(m_hWnd, GW_OWNER);
+    RECT centre;
+    if (hWndCenter && !::GetWindowRect(hWndCenter, &centre)) hWndCenter = nullptr;  // no window
 
-    // The work area of the monitor the window is on (or the owner, if there is one).
+    // The work area of the monitor of the window to centre on, or else of this window's.
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
     const HMONITOR hMonitor =
         ::MonitorFromWindow(hWndCenter ? hWndCenter : m_hWnd, MONITOR_DEFAULTTONEAREST);
     if (!::GetMonitorInfo(hMonitor, &monitor)) return FALSE;
     const RECT area = monitor.rcWork;
+    if (!hWndCenter) centre = area;
 
-    RECT window, centre = area;
+    RECT window;
     if (!GetWindowRect(&window)) return FALSE;
-    if (hWndCenter && !::GetWindowRect(hWndCenter, &centre)) centre = area;
 
     const int width = window.right - window.left, height = window.bottom - window.top;
     int left = (centre.left + centre.right) / 2 - width / 2;

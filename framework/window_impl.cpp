@@ -54,6 +54,19 @@ CBindings& Bindings() {
     return *bindings;
 }
 
+// Makes proc the window's procedure; gives the one it had, or null when it cannot be replaced.
+WNDPROC ExchangeProcedure(HWND hWnd, WNDPROC proc) {
+    return reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc)));
+}
+
+// Puts the previous procedure back where ours is still the window's: one subclassed after us
+// would be cut out.
+void PutBackProcedure(HWND hWnd, WNDPROC ours, WNDPROC previous) {
+    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtr(hWnd, GWLP_WNDPROC)) == ours)
+        ExchangeProcedure(hWnd, previous);
+}
+
 }  // namespace
 
 HINSTANCE FrameworkInstance() {
@@ -92,6 +105,29 @@ BOOL CWindowImplRoot::Dispatch(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lPara
     }
 }
 
+CWindowImplRoot::CCurrentMessage::CCurrentMessage(CWindowImplRoot* object, HWND hWnd, UINT uMsg,
+                                                  WPARAM wParam, LPARAM lParam)
+    : m_object(object),
+      m_msg{hWnd, uMsg, wParam, lParam, 0, {0, 0}},
+      m_outer(object->m_pCurrentMsg) {
+    m_object->m_pCurrentMsg = &m_msg;
+}
+
+CWindowImplRoot::CCurrentMessage::~CCurrentMessage() {
+    m_object->m_pCurrentMsg = m_outer;
+}
+
+bool CWindowImplRoot::EndMessage(HWND hWnd, UINT uMsg) {
+    if (uMsg == WM_NCDESTROY) {
+        Unbind(hWnd);
+        m_destroyed = true;
+    }
+    if (!m_destroyed || m_pCurrentMsg) return false;
+    m_destroyed = false;
+    m_hWnd = nullptr;
+    return true;
+}
+
 CWindowImplRoot::CCreating::CCreating(CWindowImplRoot* object) {
     t_creating = object;
 }
@@ -108,19 +144,18 @@ CWindowImplRoot* CWindowImplRoot::CCreating::Take() {
 
 CWindowImplBase::~CWindowImplBase() {
     if (!m_hWnd || FromHandle(m_hWnd) != this) return;
-    if (reinterpret_cast<WNDPROC>(::GetWindowLongPtr(m_hWnd, GWLP_WNDPROC)) == WindowProc)
-        ::SetWindowLongPtr(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnSuperWindowProc));
+    // Not GetWindowProc(): an override is gone with the derived part of the object.
+    PutBackProcedure(m_hWnd, WindowProc, m_pfnSuperWindowProc);
     Unbind(m_hWnd);
 }
 
 BOOL CWindowImplBase::SubclassWindow(HWND hWnd) {
     if (m_hWnd || !::IsWindow(hWnd)) return FALSE;
     // No message can arrive between the exchange and the binding: neither sends one.
-    const WNDPROC previous = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(GetWindowProc())));
+    const WNDPROC previous = ExchangeProcedure(hWnd, GetWindowProc());
     if (!previous) return FALSE;
     if (!Bind(hWnd)) {
-        ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+        ExchangeProcedure(hWnd, previous);
         return FALSE;
     }
     m_pfnSuperWindowProc = previous;
@@ -155,7 +190,7 @@ LRESULT CALLBACK CWindowImplBase::StartWindowProc(HWND hWnd, UINT uMsg, WPARAM w
     auto* object = static_cast<CWindowImplBase*>(CCreating::Take());
     if (!object || !object->Bind(hWnd)) return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
     const WNDPROC proc = object->GetWindowProc();
-    ::SetWindowLongPtr(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
+    ExchangeProcedure(hWnd, proc);
     return proc(hWnd, uMsg, wParam, lParam);
 }
 
@@ -163,30 +198,19 @@ LRESULT CALLBACK CWindowImplBase::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam
     auto* object = static_cast<CWindowImplBase*>(FromHandle(hWnd));
     if (!object) return ::DefWindowProc(hWnd, uMsg, wParam, lParam);
 
-    const MSG msg = {hWnd, uMsg, wParam, lParam, 0, {0, 0}};
-    const MSG* outer = object->m_pCurrentMsg;
-    object->m_pCurrentMsg = &msg;
     LRESULT lResult = 0;
-    if (!object->Dispatch(hWnd, uMsg, wParam, lParam, lResult))
-        lResult = ::CallWindowProc(object->m_pfnSuperWindowProc, hWnd, uMsg, wParam, lParam);
-    object->m_pCurrentMsg = outer;
-
-    if (uMsg == WM_NCDESTROY) {
-        // Put the previous procedure back, unless someone subclassed the window after us.
-        if (object->m_subclassed && reinterpret_cast<WNDPROC>(::GetWindowLongPtr(
-                                        hWnd, GWLP_WNDPROC)) == object->GetWindowProc())
-            ::SetWindowLongPtr(hWnd, GWLP_WNDPROC,
-                               reinterpret_cast<LONG_PTR>(object->m_pfnSuperWindowProc));
-        object->Unbind(hWnd);
-        object->m_destroyed = true;
+    {
+        // The previous procedure runs inside the message too: a WM_NCDESTROY that it causes
+        // leaves the final message to this one's end.
+        const CCurrentMessage current(object, hWnd, uMsg, wParam, lParam);
+        if (!object->Dispatch(hWnd, uMsg, wParam, lParam, lResult))
+            lResult = ::CallWindowProc(object->m_pfnSuperWindowProc, hWnd, uMsg, wParam, lParam);
     }
-    // The last message, once no message of this window is still being processed further out.
-    if (object->m_destroyed && !outer) {
-        object->m_destroyed = false;
+    if (uMsg == WM_NCDESTROY && object->m_subclassed) {
+        PutBackProcedure(hWnd, object->GetWindowProc(), object->m_pfnSuperWindowProc);
         object->m_subclassed = false;
-        object->m_hWnd = nullptr;
-        object->OnFinalMessage(hWnd);
     }
+    if (object->EndMessage(hWnd, uMsg)) object->OnFinalMessage(hWnd);
     return lResult;
 }
 

@@ -35,8 +35,9 @@ public:
     BOOL AddIdleHandler(CIdleHandler* handler);
     BOOL RemoveIdleHandler(CIdleHandler* handler);
 
-    // Runs until WM_QUIT and returns its wParam. Each time the queue is found empty after a
-    // message that arms idle processing, one idle pass runs.
+    // Runs until WM_QUIT and returns its wParam. Idle processing starts armed, and each message
+    // that arms it arms it again; while it is armed, each time the queue is found empty OnIdle
+    // runs, and a false answer disarms it.
     int Run();
 
     // Offers the message to the filters, the last registered first, until one consumes it.

@@ -1,7 +1,8 @@
 // Message maps: BEGIN_MSG_MAP(theClass) ... END_MSG_MAP() in a framework window or dialog class
 // writes its ProcessWindowMessage. Entries are tried in order; a handler may clear bHandled
 // (set before each call) to let the message go on to the next entry and, when none takes it, to
-// the window's previous procedure. Only message-map identifier 0 is used.
+// the window's previous procedure (a dialog's: the default dialog handling). Only message-map
+// identifier 0 is used.
 //
 // Entries, with the handlers they call:
 //   MESSAGE_HANDLER(msg, f), MESSAGE_RANGE_HANDLER(first, last, f)
@@ -33,50 +34,41 @@ public:                                                                         
         (void)bHandled;                                                           \
         if (dwMsgMapID != 0) return FALSE;
 
-#define MESSAGE_HANDLER(msg, func)                      \
-    if (uMsg == (msg)) {                                \
-        bHandled = TRUE;                                \
-        lResult = func(uMsg, wParam, lParam, bHandled); \
-        if (bHandled) return TRUE;                      \
+// The call every handler entry makes: bHandled set before it, the message taken when the handler
+// leaves it set.
+#define FRAMEWORK_MSG_MAP_CALL(call) \
+    {                                \
+        bHandled = TRUE;             \
+        lResult = call;              \
+        if (bHandled) return TRUE;   \
     }
 
-#define MESSAGE_RANGE_HANDLER(msgFirst, msgLast, func)  \
-    if (uMsg >= (msgFirst) && uMsg <= (msgLast)) {      \
-        bHandled = TRUE;                                \
-        lResult = func(uMsg, wParam, lParam, bHandled); \
-        if (bHandled) return TRUE;                      \
-    }
+#define MESSAGE_HANDLER(msg, func) \
+    if (uMsg == (msg)) FRAMEWORK_MSG_MAP_CALL(func(uMsg, wParam, lParam, bHandled))
 
-#define COMMAND_HANDLER(id, code, func)                                                           \
-    if (uMsg == WM_COMMAND && LOWORD(wParam) == (id) && HIWORD(wParam) == (code)) {               \
-        bHandled = TRUE;                                                                          \
-        lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
-        if (bHandled) return TRUE;                                                                \
-    }
+#define MESSAGE_RANGE_HANDLER(msgFirst, msgLast, func) \
+    if (uMsg >= (msgFirst) && uMsg <= (msgLast))       \
+    FRAMEWORK_MSG_MAP_CALL(func(uMsg, wParam, lParam, bHandled))
 
-#define COMMAND_ID_HANDLER(id, func)                                                              \
-    if (uMsg == WM_COMMAND && LOWORD(wParam) == (id)) {                                           \
-        bHandled = TRUE;                                                                          \
-        lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
-        if (bHandled) return TRUE;                                                                \
-    }
+// A WM_COMMAND entry, for the commands that meet the condition.
+#define FRAMEWORK_COMMAND_ENTRY(condition, func) \
+    if (uMsg == WM_COMMAND && (condition))       \
+    FRAMEWORK_MSG_MAP_CALL(                      \
+        func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled))
 
-#define COMMAND_RANGE_HANDLER(idFirst, idLast, func)                                              \
-    if (uMsg == WM_COMMAND && LOWORD(wParam) >= (idFirst) && LOWORD(wParam) <= (idLast)) {        \
-        bHandled = TRUE;                                                                          \
-        lResult = func(HIWORD(wParam), LOWORD(wParam), reinterpret_cast<HWND>(lParam), bHandled); \
-        if (bHandled) return TRUE;                                                                \
-    }
+#define COMMAND_HANDLER(id, code, func) \
+    FRAMEWORK_COMMAND_ENTRY(LOWORD(wParam) == (id) && HIWORD(wParam) == (code), func)
+
+#define COMMAND_ID_HANDLER(id, func) FRAMEWORK_COMMAND_ENTRY(LOWORD(wParam) == (id), func)
+
+#define COMMAND_RANGE_HANDLER(idFirst, idLast, func) \
+    FRAMEWORK_COMMAND_ENTRY(LOWORD(wParam) >= (idFirst) && LOWORD(wParam) <= (idLast), func)
 
 #define CHAIN_MSG_MAP(theBase) \
     if (theBase::ProcessWindowMessage(hWnd, uMsg, wParam, lParam, lResult, dwMsgMapID)) return TRUE;
 
-#define REFLECT_NOTIFICATIONS()                                               \
-    {                                                                         \
-        bHandled = TRUE;                                                      \
-        lResult = ReflectNotifications(hWnd, uMsg, wParam, lParam, bHandled); \
-        if (bHandled) return TRUE;                                            \
-    }
+#define REFLECT_NOTIFICATIONS() \
+    FRAMEWORK_MSG_MAP_CALL(ReflectNotifications(hWnd, uMsg, wParam, lParam, bHandled))
 
 #define DEFAULT_REFLECTION_HANDLER() \
     if (DefaultReflectionHandler(hWnd, uMsg, wParam, lParam, lResult)) return TRUE;

@@ -16,7 +16,6 @@ public:
     void Term();
 
     HINSTANCE GetModuleInstance() const { return m_hInst; }
-    HINSTANCE GetResourceInstance() const { return m_hInst; }
 
     // The module initialised last and not yet terminated, or null.
     static CComModule* Current();

@@ -12,9 +12,7 @@ public:
     explicit CWindow(HWND hWnd) : m_hWnd(hWnd) {}
     operator HWND() const { return m_hWnd; }
 
-    BOOL IsWindow() const { return ::IsWindow(m_hWnd); }
     BOOL DestroyWindow() { return ::DestroyWindow(m_hWnd); }
-    HWND GetParent() const { return ::GetParent(m_hWnd); }
     HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
 
     BOOL GetClientRect(RECT* rect) const { return ::GetClientRect(m_hWnd, rect); }
@@ -32,18 +30,10 @@ public:
     BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
 
     BOOL Invalidate(BOOL erase = TRUE) { return ::InvalidateRect(m_hWnd, nullptr, erase); }
-    BOOL InvalidateRect(const RECT* rect, BOOL erase = TRUE) {
-        return ::InvalidateRect(m_hWnd, rect, erase);
-    }
     BOOL UpdateWindow() { return ::UpdateWindow(m_hWnd); }
-    HDC GetDC() { return ::GetDC(m_hWnd); }
-    int ReleaseDC(HDC dc) { return ::ReleaseDC(m_hWnd, dc); }
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
         return ::SendMessage(m_hWnd, message, wParam, lParam);
-    }
-    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        return ::PostMessage(m_hWnd, message, wParam, lParam);
     }
     UINT_PTR SetTimer(UINT_PTR id, UINT milliseconds) {
         return ::SetTimer(m_hWnd, id, milliseconds, nullptr);
@@ -54,8 +44,8 @@ public:
             SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
     }
 
-    // Centres a top-level window over its owner, or over the work area of its monitor when it has
-    // none (or hWndCenter names no window), and moves it inward where it would stick out of that
-    // work area.
+    // Centres a top-level window over hWndCenter, by default its owner, or over the work area of
+    // its own monitor when there is neither (or hWndCenter names no window); then moves it inward
+    // where it would stick out of the work area of the monitor it is centred on.
     BOOL CenterWindow(HWND hWndCenter = nullptr);
 };

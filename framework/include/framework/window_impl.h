@@ -40,6 +40,28 @@ protected:
     // ProcessWindowMessage, with any exception stopped here: it counts as not handled.
     BOOL Dispatch(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult) noexcept;
 
+    // Makes a message the one being processed for as long as this lives; the messages the window
+    // is sent meanwhile nest in it.
+    class CCurrentMessage {
+    public:
+        CCurrentMessage(CWindowImplRoot* object, HWND hWnd, UINT uMsg, WPARAM wParam,
+                        LPARAM lParam);
+        ~CCurrentMessage();
+        CCurrentMessage(const CCurrentMessage&) = delete;
+        CCurrentMessage& operator=(const CCurrentMessage&) = delete;
+
+    private:
+        CWindowImplRoot* m_object;
+        const MSG m_msg;
+        const MSG* m_outer;
+    };
+
+    // What the window and dialog procedures do after each message. At WM_NCDESTROY the object
+    // lets go of the window; from then on, the first message to end with no other of the window
+    // still being processed further out was the last one: the object forgets the window, and true
+    // tells the caller to run OnFinalMessage.
+    bool EndMessage(HWND hWnd, UINT uMsg);
+
     // The object that the next window or dialog created on this thread belongs to.
     class CCreating {
     public:
@@ -48,7 +70,7 @@ protected:
         static CWindowImplRoot* Take();
     };
 
-    bool m_destroyed = false;  // WM_NCDESTROY seen while an outer message was still running
+    bool m_destroyed = false;  // WM_NCDESTROY seen, the final message still to come
 };
 
 // The part of CWindowImpl that does not depend on the derived class.
@@ -78,7 +100,9 @@ public:
 
 protected:
     CWindowImplBase() = default;
-    // An object that goes before its window leaves the window to its previous procedure.
+    // An object that goes before its window leaves the window to its previous procedure, unless
+    // the window's procedure is then another than WindowProc: one subclassed after us, or one that
+    // an override of GetWindowProc gave.
     ~CWindowImplBase();
 
     HWND CreateWindowOfClass(ATOM atom, WNDPROC superProc, HWND parent, const RECT& rect,
