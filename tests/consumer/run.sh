@@ -5,9 +5,9 @@
 set -euo pipefail
 session=$1 build=$2 toolchain=$3 generator=$4 work=$5
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck disable=SC1091
-source "$session/env"
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=tests/e2e/common.sh
+source "$here/../e2e/common.sh"
+use_session "$session"
 
 rm -rf "$work"
 mkdir -p "$work/src"

@@ -1,12 +1,54 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2154  # session, exe, tool and work come from the script that sources this
-# What the scripts that drive a program from outside share; sourced after session, exe, tool
-# and work are set.
-# shellcheck disable=SC1091
-source "$session/env"
-mkdir -p "$work"
-wine() { timeout 60 "$WINELOADER_FOR_TESTS" "$@" 2>/dev/null | tr -d '\r'; }
+# shellcheck disable=SC2154  # tool and exe come from the script that sources this
+# What the scripts that run a program under Wine and drive it from outside share (the e2e and
+# package tests, scripts/run, scripts/bench). $tool is scopetool.exe and $exe the program, set by
+# the script. A process is known by the PID its script got when starting it, never by a name or a
+# command line that a concurrent run may share.
+common_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 fail() { echo "FAIL: $*"; exit 1; }
+
+# What is started in the background is recorded here and ended by its PID on exit; then the
+# sessions opened here are stopped.
+started=() sessions=()
+# shellcheck disable=SC2317  # run by the trap
+cleanup() {
+    local pid session
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for session in "${sessions[@]}"; do
+        "$common_dir/../wine/session" stop "${session%|*}" "${session#*|}" || true
+    done
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+forget() {  # PID: it has ended, so its number may be reused and must not be killed later
+    local pid kept=()
+    for pid in "${started[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
+    started=("${kept[@]}")
+}
+
+# use_session DIR: the environment of the Wine session in DIR (its display, prefix and loader).
+use_session() {
+    # shellcheck disable=SC1091
+    source "$1/env"
+}
+
+# open_session DIR PREFIX LOADER: starts a Wine session of this script's own, stopped on exit,
+# and uses it. close_session stops the one opened last.
+open_session() {
+    sessions+=("$1|$2")
+    "$common_dir/../wine/session" start "$1" "$2" "$3"
+    use_session "$1"
+}
+close_session() {
+    local last=${sessions[-1]}
+    "$common_dir/../wine/session" stop "${last%|*}" "${last#*|}"
+    unset 'sessions[-1]'
+}
+
+scopetool() { timeout 60 "$WINELOADER_FOR_TESTS" "$tool" "$@" </dev/null 2>/dev/null | tr -d '\r'; }
 
 # window_up TITLE: polls for up to 60 s for a window of that title. A search aborts when a window
 # it is reading vanishes (the windows of a program that just ended go away late), so it is
@@ -19,24 +61,78 @@ window_up() {
     done
 }
 
-# start LOG TITLE [SECONDS]: runs the program through scopetool (which prints its real exit code
-# into LOG, and ends the program after SECONDS, 300 by default), waits for its window and sets
-# $launcher and $program (the program's own process).
-start() {
-    "$WINELOADER_FOR_TESTS" "$tool" run "$exe" "${3:-300}" >"$1" 2>&1 &
+# until_true COMMAND...: tries a condition 100 times, 0.1 s apart (each try starts Wine, so this
+# is some ten seconds and more).
+until_true() {
+    local _
+    for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+enabled() { [ "$(scopetool enabled "$1")" = "$2" ]; }  # ID 1|0
+
+click() {  # ID: the centre of a control of the dialog
+    local cx cy cw ch
+    read -r cx cy cw ch < <(scopetool rect "$1")
+    xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
+}
+
+grab() {  # FILE X Y WIDTH HEIGHT: a picture of that part of the screen
+    timeout 20 /usr/bin/import -window root -crop "${4}x${5}+${2}+${3}" +repage "$1"
+}
+
+# traces_drawn FILE MIN COLOUR...: each line colour (as RGB) covers more than MIN pixels of FILE.
+traces_drawn() {
+    local file=$1 min=$2 colours colour count
+    shift 2
+    colours=$(/usr/bin/convert "$file" -depth 8 txt:- | awk '{print $3}' | sort | uniq -c)
+    for colour in "$@"; do
+        count=$(awk -v c="$colour" '$2 == c {print $1}' <<<"$colours")
+        ((${count:-0} > min)) || fail "trace colour $colour has ${count:-0} pixels"
+    done
+}
+
+# launch LOG SECONDS PROGRAM ARGS...: runs a Windows program under the session's Wine in the
+# background for at most SECONDS and sets $launcher: a `timeout`, the leader of a process group of
+# its own. The program stays in that group, and so does one that Wine spawns for scopetool (though
+# no child of either), so a signal to the launcher reaches them all.
+launch() {
+    local log=$1 limit=$2
+    shift 2
+    timeout "$limit" "$WINELOADER_FOR_TESTS" "$@" </dev/null >"$log" 2>&1 &
     launcher=$!
-    trap 'kill $launcher 2>/dev/null || true' EXIT
-    window_up "$2" || fail "no window"
+    started+=("$launcher")
+}
+
+# await_program TITLE: waits for a window of that title and sets $program to the process of the
+# launcher's group that runs $exe (the group may also hold Wine's desktop process and scopetool).
+await_program() {
+    local pid argv0
+    window_up "$1" || fail "the program did not open its window"
     program=""
-    local pid
-    for pid in $(pgrep -f "$(basename "$exe")"); do
-        grep -q scopetool "/proc/$pid/cmdline" || program=$pid
+    for pid in $(pgrep -g "$launcher"); do
+        IFS= read -r -d '' argv0 2>/dev/null <"/proc/$pid/cmdline" || continue
+        [ "${argv0##*[/\\]}" = "${exe##*/}" ] && program=$pid
     done
     [ -n "$program" ] || fail "cannot find the program's process"
 }
 
+# start LOG TITLE [SECONDS]: runs $exe through scopetool, which ends it after SECONDS (300 by
+# default) and prints its real exit code into LOG; waits for its window and sets $launcher and
+# $program.
+start() {
+    local seconds=${3:-300}
+    launch "$1" $((seconds + 30)) "$tool" run "$exe" "$seconds"
+    await_program "$2"
+}
+
+finished() {  # SECONDS: waits that long at most for the launcher to end
+    timeout "$1" tail --pid="$launcher" -f /dev/null || return 1
+    forget "$launcher"
+}
+
 # ended LOG CODE: the program ends within 30 s with exit code CODE.
 ended() {
-    timeout 30 tail --pid="$launcher" -f /dev/null || fail "the program did not end"
+    finished 30 || fail "the program did not end"
     grep -q "^exit code $2\$" <(tr -d '\r' <"$1") || fail "$(cat "$1")"
 }

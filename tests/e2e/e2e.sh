@@ -6,18 +6,8 @@ set -euo pipefail
 session=$1 exe=$2 tool=$3 work=$4
 # shellcheck source=tests/e2e/common.sh
 source "$(dirname "$0")/common.sh"
-
-# Polls a condition for up to ten seconds.
-until_true() {
-    for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-enabled() { [ "$(wine "$tool" enabled "$1")" = "$2" ]; }
-click() {
-    local cx cy cw ch
-    read -r cx cy cw ch < <(wine "$tool" rect "$1")
-    xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
-}
+use_session "$session"
+mkdir -p "$work"
 
 start "$work/run.log" "Sample of Oscilloscope usage"
 until_true enabled 1022 1 || fail "Run is not enabled"
@@ -27,14 +17,10 @@ click 1022
 until_true enabled 1023 1 || fail "Stop did not become enabled"
 enabled 1024 0 || fail "Exit is enabled while running"
 sleep 1.5
-read -r x y w h < <(wine "$tool" rect 1000)
-/usr/bin/import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/running.png"
+read -r x y w h < <(scopetool rect 1000)
+grab "$work/running.png" "$x" "$y" "$w" "$h"
 # The line colours of channels 0 to 3 (0x80FF80, 0x8080FF, 0xFF8080, 0x80FFFF as RGB).
-colours=$(/usr/bin/convert "$work/running.png" -depth 8 txt:- | awk '{print $3}' | sort | uniq -c)
-for colour in '#80FF80' '#FF8080' '#8080FF' '#FFFF80'; do
-    count=$(awk -v c="$colour" '$2 == c {print $1}' <<<"$colours")
-    [ "${count:-0}" -gt 20 ] || fail "trace colour $colour has ${count:-0} pixels"
-done
+traces_drawn "$work/running.png" 20 '#80FF80' '#FF8080' '#8080FF' '#FFFF80'
 
 click 1023
 until_true enabled 1022 1 || fail "Run did not come back after Stop"
@@ -49,7 +35,7 @@ done
 until_true enabled 1015 1 || fail "Out did not become enabled after a drag"
 enabled 1016 1 || fail "Top is not enabled after a drag"
 enabled 1014 0 || fail "In is enabled before Out"
-/usr/bin/import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/zoomed.png"
+grab "$work/zoomed.png" "$x" "$y" "$w" "$h"
 click 1015
 until_true enabled 1014 1 || fail "In did not become enabled after Out"
 

@@ -6,28 +6,27 @@ set -euo pipefail
 session=$1 exe=$2 tool=$3 work=$4
 # shellcheck source=tests/e2e/common.sh
 source "$(dirname "$0")/common.sh"
+use_session "$session"
+mkdir -p "$work"
 title="Oscilloscope control example"
 start "$work/run.log" "$title"
 
 for size in "300 200" "400 30" "1000 700" "720 560"; do
     # shellcheck disable=SC2086
-    got=$(wine "$tool" --window "$title" resize $size)
+    got=$(scopetool --window "$title" resize $size)
     sleep 0.5
     kill -0 "$program" 2>/dev/null || fail "the program died at $size (client $got)"
     echo "client area $got: alive"
 done
 
 sleep "${EXAMPLE_SETTLE_SECONDS:-1}"  # more for a picture with the window full of data
-read -r x y w h < <(wine "$tool" --window "$title" rect 0)
-/usr/bin/import -window root -crop "${w}x${h}+${x}+${y}" +repage "$work/example.png"
-colours=$(/usr/bin/convert "$work/example.png" -depth 8 txt:- | awk '{print $3}' | sort | uniq -c)
+read -r x y w h < <(scopetool --window "$title" rect 0)
+grab "$work/example.png" "$x" "$y" "$w" "$h"
 # The eight line colours as RGB.
-for colour in '#80FF80' '#FF8080' '#8080FF' '#FFFF80' '#80FFFF' '#FF80FF' '#FFC040' '#C0C0C0'; do
-    count=$(awk -v c="$colour" '$2 == c {print $1}' <<<"$colours")
-    ((${count:-0} > 50)) || fail "trace colour $colour: ${count:-0} pixels"
-done
+traces_drawn "$work/example.png" 50 '#80FF80' '#FF8080' '#8080FF' '#FFFF80' '#80FFFF' '#FF80FF' \
+    '#FFC040' '#C0C0C0'
 echo "eight traces drawn: $work/example.png"
 
-wine "$tool" --window "$title" close
+scopetool --window "$title" close
 ended "$work/run.log" 0
 echo "passed: eight channels at every size, exit code 0"

@@ -7,11 +7,8 @@ set -euo pipefail
 session=$1 exe=$2 tool=$3 work=$4 seconds=$5
 # shellcheck source=tests/e2e/common.sh
 source "$(dirname "$0")/common.sh"
-click() {
-    local cx cy cw ch
-    read -r cx cy cw ch < <(wine "$tool" rect "$1")
-    xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2)) click 1
-}
+use_session "$session"
+mkdir -p "$work"
 drag() {  # inside the first channel strip
     local step
     for step in "mousemove $((sx + $1)) $((sy + 20))" "mousedown 1" "mousemove $((sx + $2)) $((sy + 60))" "mouseup 1"; do
@@ -23,7 +20,7 @@ drag() {  # inside the first channel strip
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$program/status"; }
 
 start "$work/soak.log" "Sample of Oscilloscope usage" $((seconds + 120))
-read -r sx sy _ _ < <(wine "$tool" rect 1000)
+read -r sx sy _ _ < <(scopetool rect 1000)
 
 end=$((SECONDS + seconds))
 cycle=0 first=0
@@ -31,8 +28,8 @@ while ((SECONDS < end)); do
     click 1022  # Run
     sleep 0.3
     click $((1006 + cycle % 5))  # an axis or the grid
-    wine "$tool" select 1021 $((cycle % 7))
-    wine "$tool" text 1025 $((10 + (cycle * 37) % 1000)) >/dev/null
+    scopetool select 1021 $((cycle % 7))
+    scopetool text 1025 $((10 + (cycle * 37) % 1000)) >/dev/null
     sleep 0.3
     click 1023  # Stop
     sleep 0.1
@@ -42,7 +39,7 @@ while ((SECONDS < end)); do
     click 1014  # In
     click 1016  # Top
     kill -0 "$program" 2>/dev/null || fail "the program died in cycle $cycle"
-    [ "$(wine "$tool" enabled 1022)" = 1 ] || fail "the dialog does not answer in cycle $cycle"
+    enabled 1022 1 || fail "the dialog does not answer in cycle $cycle"
     ((cycle == 2)) && first=$(rss)
     cycle=$((cycle + 1))
 done
