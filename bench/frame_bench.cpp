@@ -140,7 +140,8 @@ int main() {
         CMemoryDC memory(::CreateCompatibleDC(dc));
         CBitmap bitmap(::CreateCompatibleBitmap(dc, 413, 405));
         const CSelection selected(memory, bitmap);
-        blit = MedianMicroseconds(301, [&] { ::BitBlt(dc, 0, 0, 413, 405, memory, 0, 0, SRCCOPY); });
+        blit =
+            MedianMicroseconds(301, [&] { ::BitBlt(dc, 0, 0, 413, 405, memory, 0, 0, SRCCOPY); });
     }
     for (HWND parent : parents) ::DestroyWindow(parent);
 

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "framework/gdi.h"
-#include "scope/paint_pass.h"
 #include "scope/core/raster.h"
 #include "scope/core/ticks.h"
+#include "scope/paint_pass.h"
 
 namespace {
 
@@ -189,8 +189,8 @@ int COscilloscopeAxis::ValueToPixel(double v) const {
 
 void COscilloscopeAxis::RecalcScale() {
     const RECT inner = InnerRect();
-    const CTickLayout ticks =
-        LayOutTicks(m_min, m_max, m_horizontal ? inner.right - inner.left : inner.bottom - inner.top);
+    const CTickLayout ticks = LayOutTicks(
+        m_min, m_max, m_horizontal ? inner.right - inner.left : inner.bottom - inner.top);
     m_scale = ticks.m_scale;
     m_step = ticks.m_step;
     m_minorTicks = ticks.m_minorTicks;
@@ -240,9 +240,8 @@ void COscilloscopeAxis::Walk(const RECT& r, TLine&& line, TLabel&& label) const 
         label(pos, v, wide, n, box, format);
     };
 
-    const CTickScale scale = {m_min,        m_max,        m_scale,
-                              m_step,       m_minorTicks, m_horizontal,
-                              m_horizontal ? static_cast<int>(r.left) : static_cast<int>(r.bottom)};
+    const int origin = m_horizontal ? r.left : r.bottom;
+    const CTickScale scale = {m_min, m_max, m_scale, m_step, m_minorTicks, m_horizontal, origin};
     LocateTicks(
         scale, m_horizontal ? r.left : r.top, m_horizontal ? r.right : r.bottom,
         [&](double v, int pos) {

@@ -5,9 +5,9 @@
 
 #include "framework/gdi.h"
 #include "scope/core/marker_sprite.h"
-#include "scope/paint_pass.h"
 #include "scope/core/raster.h"
 #include "scope/core/ticks.h"
+#include "scope/paint_pass.h"
 
 namespace {
 
@@ -162,7 +162,8 @@ void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client, const CPixelBuff
     }
     CPen pen(::CreatePen(PS_DOT, 1, m_gridColor));
     CSelection selected(dc, pen);
-    ForEachGridLine(client, [&](POINT from, POINT to) { DrawLine(dc, from.x, from.y, to.x, to.y); });
+    ForEachGridLine(client,
+                    [&](POINT from, POINT to) { DrawLine(dc, from.x, from.y, to.x, to.y); });
 }
 
 template <class F>

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "scope/core/layout.h"
-#include "scope/paint_pass.h"
 #include "scope/core/scale.h"
+#include "scope/paint_pass.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Resource identifiers of the sample program.
 #pragma once
 
-#define IDC_STATIC -1  // labels and frames, which no code addresses
+#define IDC_STATIC -1      // labels and frames, which no code addresses
 #define IDR_MAINFRAME 128  // the icon
 #define IDD_MAINDLG 129
 
