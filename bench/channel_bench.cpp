@@ -43,6 +43,26 @@ std::vector<std::vector<double>> Waveforms() {
     return buffers;
 }
 
+// The X view over kSamples positions from first, where the channel's samples start.
+void ViewFrom(COscilloscopeChannelModel& ch, std::uint32_t first) {
+    ch.m_firstIndex = first;
+    ch.m_xMin = first;
+    ch.m_xMax = ch.m_xMin + kSamples - 1;
+}
+
+// Runs perTick(first) once an iteration, first the oldest position of a view that scrolls by one
+// sample a tick, and counts the sample bytes of all channels as processed.
+template <class TTick>
+void ScrollTicks(benchmark::State& state, TTick&& perTick) {
+    std::uint32_t tick = 5000 + kSamples;
+    for (auto _ : state) {
+        perTick(tick - kSamples);
+        ++tick;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kChannels * kSamples * sizeof(double));
+}
+
 void ChannelsPerTick(benchmark::State& state) {
     CBenchHost host;
     const auto buffers = Waveforms();
@@ -51,28 +71,20 @@ void ChannelsPerTick(benchmark::State& state) {
         COscilloscopeChannelModel& ch = channels[c];
         ch.InitDefaults();
         ch.m_host = &host;
-        ch.m_firstIndex = 5000;
-        ch.m_xMin = 5000;
-        ch.m_xMax = 5000 + kSamples - 1;
+        ViewFrom(ch, 5000);
         ch.m_values = buffers[c].data();
         ch.m_count = kSamples;
         ch.m_points.reset(new POINT[kSamples]);
     }
     const RECT client{0, 0, 342, 60};
-    std::uint32_t tick = 5000 + kSamples;
-    for (auto _ : state) {
-        // As a running display is fed: the view scrolls by one sample per tick.
+    // As a running display is fed: the view scrolls by one sample per tick.
+    ScrollTicks(state, [&](std::uint32_t first) {
         for (COscilloscopeChannelModel& ch : channels) {
-            ch.m_firstIndex = tick - kSamples;
-            ch.m_xMin = ch.m_firstIndex;
-            ch.m_xMax = ch.m_xMin + kSamples - 1;
+            ViewFrom(ch, first);
             ch.AutoRange();
             ch.UpdatePoints(client);
         }
-        ++tick;
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kChannels * kSamples * sizeof(double));
+    });
 }
 
 // What SetData does for each channel besides the axes: the X view, the buffer, a new points
@@ -83,14 +95,10 @@ void SetDataPerChannel(benchmark::State& state) {
     std::vector<COscilloscopeChannelModel> channels(kChannels);
     for (COscilloscopeChannelModel& ch : channels) ch.m_host = &host;
     const RECT client{0, 0, 342, 60};
-    std::uint32_t tick = 5000 + kSamples;
-    for (auto _ : state) {
-        const std::uint32_t first = tick - kSamples;
+    ScrollTicks(state, [&](std::uint32_t first) {
         for (int c = 0; c < kChannels; ++c) {
             COscilloscopeChannelModel& ch = channels[c];
-            ch.m_xMin = first;
-            ch.m_xMax = first + kSamples - 1;  // m_lastPoints 1000
-            ch.m_firstIndex = first;
+            ViewFrom(ch, first);  // m_lastPoints 1000
             ch.m_values = buffers[c].data();
             ch.m_count = kSamples;
             ch.m_points.reset();
@@ -98,10 +106,7 @@ void SetDataPerChannel(benchmark::State& state) {
             ch.AutoRange();
             ch.UpdatePoints(client);
         }
-        ++tick;
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * kChannels * kSamples * sizeof(double));
+    });
 }
 
 void MemcpySameBytes(benchmark::State& state) {
@@ -143,7 +148,8 @@ int main(int argc, char** argv) {
     const auto copy = reporter.m_medians.find("MemcpySameBytes");
     for (const char* name : {"ChannelsPerTick", "SetDataPerChannel"}) {
         const auto work = reporter.m_medians.find(name);
-        if (work != reporter.m_medians.end() && copy != reporter.m_medians.end() && copy->second > 0)
+        if (work != reporter.m_medians.end() && copy != reporter.m_medians.end() &&
+            copy->second > 0)
             std::printf("%s / memcpy of the same bytes: %.2f (goal <= 2.5)\n", name,
                         work->second / copy->second);
     }

@@ -27,17 +27,25 @@ double Now() {
     return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// One step, GdiFlush included, in microseconds.
+template <class F>
+double Microseconds(F&& step) {
+    const double start = Now();
+    step();
+    ::GdiFlush();
+    return (Now() - start) * 1e6;
+}
+
+double Median(std::vector<double> times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
 template <class F>
 double MedianMicroseconds(int repetitions, F&& step) {
     std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const double start = Now();
-        step();
-        ::GdiFlush();
-        times.push_back((Now() - start) * 1e6);
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
+    for (int i = 0; i < repetitions; ++i) times.push_back(Microseconds(step));
+    return Median(times);
 }
 
 // The medians of two steps timed in turns.
@@ -45,18 +53,10 @@ template <class F, class G>
 std::pair<double, double> MedianPairMicroseconds(int repetitions, F&& first, G&& second) {
     std::vector<double> a, b;
     for (int i = 0; i < repetitions; ++i) {
-        double start = Now();
-        first();
-        ::GdiFlush();
-        a.push_back((Now() - start) * 1e6);
-        start = Now();
-        second();
-        ::GdiFlush();
-        b.push_back((Now() - start) * 1e6);
+        a.push_back(Microseconds(first));
+        b.push_back(Microseconds(second));
     }
-    std::nth_element(a.begin(), a.begin() + a.size() / 2, a.end());
-    std::nth_element(b.begin(), b.begin() + b.size() / 2, b.end());
-    return {a[a.size() / 2], b[b.size() / 2]};
+    return {Median(a), Median(b)};
 }
 
 // Gives each of the 4 shown channels points samples.

@@ -4,34 +4,17 @@
 #include <cmath>
 #include <vector>
 
+#include "../native/fake_host.h"
 #include "fuzz_input.h"
 #include "scope/core/channel_model.h"
 #include "scope/core/scale.h"
 
-namespace {
-
-struct CHost : IOscilloscopeHost {
-    bool reset = false, margin = true;
-    double divisor = 1.0;
-    bool IsGridVisible() const override { return true; }
-    bool IsRangeReset() const override { return reset; }
-    bool IsMarginEnabled() const override { return margin; }
-    double GetMarginDivisor() const override { return divisor; }
-    bool IsZoomEnabled() const override { return true; }
-    void ZoomHistory(int) override {}
-    void ZoomToRect(const POINT*, const POINT*) override {}
-    int GetZoomMode() const override { return 0; }
-    int GetPointStyle() const override { return 0; }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CFuzzInput in(data, size);
-    CHost host;
-    host.reset = in.Bool();
-    host.margin = in.Bool();
-    host.divisor = in.Next<double>();
+    CFakeHost host;
+    host.m_rangeReset = in.Bool();
+    host.m_marginEnabled = in.Bool();
+    host.m_marginDivisor = in.Next<double>();
     COscilloscopeChannelModel ch;
     ch.m_host = &host;
     ch.m_xMin = in.Next<double>();
@@ -52,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ch.AutoRange();
     bool anyFinite = false;
     for (double s : samples) anyFinite = anyFinite || std::isfinite(s);
-    if (anyFinite && (priorFinite || host.reset)) {
+    if (anyFinite && (priorFinite || host.m_rangeReset)) {
         FUZZ_CHECK(std::isfinite(ch.m_yMin) && std::isfinite(ch.m_yMax));
         FUZZ_CHECK(ch.m_yMin < ch.m_yMax);
     }

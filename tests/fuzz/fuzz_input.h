@@ -27,7 +27,7 @@ private:
 };
 
 // Ends the run with a finding when a property does not hold.
-#define FUZZ_CHECK(condition) \
-    do {                      \
+#define FUZZ_CHECK(condition)               \
+    do {                                    \
         if (!(condition)) __builtin_trap(); \
     } while (0)

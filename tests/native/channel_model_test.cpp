@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -34,8 +35,20 @@ struct CFedChannel : COscilloscopeChannelModel {
     std::vector<double> m_samples;
 };
 
+// A channel's data range and Y view range.
 struct Ranges {
     double dataMin, dataMax, yMin, yMax;
+
+    bool operator==(const Ranges& o) const {
+        return dataMin == o.dataMin && dataMax == o.dataMax && yMin == o.yMin && yMax == o.yMax;
+    }
+    friend std::ostream& operator<<(std::ostream& os, const Ranges& r) {
+        const auto precision = os.precision(17);  // equal only to the last bit
+        os << "data " << r.dataMin << " .. " << r.dataMax << ", view " << r.yMin << " .. "
+           << r.yMax;
+        os.precision(precision);
+        return os;
+    }
 };
 
 Ranges RangesOf(const COscilloscopeChannelModel& ch) {
@@ -43,10 +56,7 @@ Ranges RangesOf(const COscilloscopeChannelModel& ch) {
 }
 
 void ExpectRanges(const COscilloscopeChannelModel& ch, const Ranges& want) {
-    EXPECT_EQ(ch.m_dataMin, want.dataMin);
-    EXPECT_EQ(ch.m_dataMax, want.dataMax);
-    EXPECT_EQ(ch.m_yMin, want.yMin);
-    EXPECT_EQ(ch.m_yMax, want.yMax);
+    EXPECT_EQ(RangesOf(ch), want);
 }
 
 TEST(ChannelModel, InitDefaultsWritesEveryDefaultAndNothingElse) {

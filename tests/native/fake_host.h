@@ -8,19 +8,14 @@
 #include "scope/core/host.h"
 
 struct CFakeHost : IOscilloscopeHost {
-    bool m_channelVisible[kChannelCount] = {};
-    bool m_topAxisVisible = false;
-    bool m_bottomAxisVisible = false;
-    bool m_leftAxesVisible = false;
-    bool m_rightAxesVisible = false;
-    bool m_gridVisible = true;
-    bool m_rangeReset = false;
-    bool m_marginEnabled = true;
-    double m_marginDivisor = 1.0;
-    bool m_zoomEnabled = true;
-    int m_zoomMode = zmRectangle;
-    int m_pointStyle = psNone;
-    int m_lastPoints = 100;
+    // The settings start as the container's do.
+    CFakeHost() { ResetSettings(*this); }
+
+    bool m_channelVisible[kChannelCount];
+    bool m_topAxisVisible, m_bottomAxisVisible, m_leftAxesVisible, m_rightAxesVisible;
+    bool m_gridVisible, m_rangeReset, m_marginEnabled, m_zoomEnabled;
+    double m_marginDivisor;
+    int m_zoomMode, m_pointStyle, m_lastPoints;
 
     mutable std::string m_queries;
     std::vector<int> m_historySteps;

@@ -5,18 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "rects.h"
+
 namespace {
 
-bool Same(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-std::string Text(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
-           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
-}
-
-#define EXPECT_RECT(actual, ...) EXPECT_PRED2(Same, actual, (RECT{__VA_ARGS__})) << Text(actual)
+#define EXPECT_RECT(actual, ...) EXPECT_PRED2(Same, actual, (RECT{__VA_ARGS__}))
 
 const RECT kNone = {0, 0, 0, 0};
 const RECT kHiddenChannel = {4, 4, 4, 4};  // the empty strip inset by 4: no area

@@ -6,6 +6,8 @@
 #include <climits>
 #include <vector>
 
+#include "framed_pixels.h"
+
 namespace {
 
 constexpr int kSize = CMarkerSprite::kSize, kOrigin = CMarkerSprite::kOrigin;
@@ -27,14 +29,9 @@ struct MarkerSprite : testing::Test {
         const auto a = Drawing(0x000000), b = Drawing(0xFFFFFF);
         m_sprite.Capture(1, 2, 3, a.data(), b.data());
     }
-    // A 10 x 8 surface inside a guard band that no stamp may touch.
-    static constexpr int kW = 10, kH = 8, kGuard = 4, kStride = kW + 2 * kGuard;
-    std::vector<std::uint32_t> m_memory =
-        std::vector<std::uint32_t>(kStride * (kH + 2 * kGuard), 7);
-    CPixelBuffer Surface() {
-        return {m_memory.data() + kGuard * kStride + kGuard, kW, kH, kStride};
-    }
-    std::uint32_t At(int x, int y) const { return m_memory[(y + kGuard) * kStride + x + kGuard]; }
+    // A 10 x 8 surface of 7s inside a guard band of 7s that no stamp may touch.
+    static constexpr int kW = 10, kH = 8;
+    CFramedPixels m_memory{kW, kH, 4, 7, 7};
     CMarkerSprite m_sprite;
 };
 
@@ -42,18 +39,16 @@ TEST_F(MarkerSprite, HoldsWhatItCapturedAndStampsOnlyTheMarkersPixels) {
     EXPECT_TRUE(m_sprite.Holds(1, 2, 3));
     EXPECT_FALSE(m_sprite.Holds(1, 2, 4));
     EXPECT_FALSE(m_sprite.Holds(2, 2, 3));
-    m_sprite.Stamp(Surface(), 4, 4);
+    m_sprite.Stamp(m_memory.Buffer(), 4, 4);
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             const int dx = x - 4, dy = y - 4;
             const std::uint32_t expected = dy == 0 && dx != 0 && dx >= -2 && dx <= 2   ? 0x111111
                                            : dx == 0 && dy != 0 && dy >= -2 && dy <= 2 ? 0x222222
                                                                                        : 7;
-            EXPECT_EQ(At(x, y), expected) << x << "," << y;
+            EXPECT_EQ(m_memory.At(x, y), expected) << x << "," << y;
         }
     }
-    m_sprite.Forget();
-    EXPECT_FALSE(m_sprite.Holds(1, 2, 3));
 }
 
 TEST_F(MarkerSprite, StampsClipToTheSurfaceWhereverThePointIs) {
@@ -72,14 +67,12 @@ TEST_F(MarkerSprite, StampsClipToTheSurfaceWhereverThePointIs) {
                             {INT_MIN, INT_MIN},
                             {INT_MIN, 2},
                             {3, INT_MAX}};
-    for (const POINT& p : points) m_sprite.Stamp(Surface(), p.x, p.y);
-    for (int y = -kGuard; y < kH + kGuard; ++y)
-        for (int x = -kGuard; x < kW + kGuard; ++x)
-            if (x < 0 || y < 0 || x >= kW || y >= kH) {
-                EXPECT_EQ(At(x, y), 7u) << x << "," << y;
-            }
-    EXPECT_EQ(At(1, 0), 0x111111u);  // the arm of the marker at (0, 0)
-    EXPECT_EQ(At(0, 3), 0x111111u);  // the right arm of the one at (-2, 3) reaches column 0
+    for (const POINT& p : points) m_sprite.Stamp(m_memory.Buffer(), p.x, p.y);
+    EXPECT_TRUE(m_memory.FrameKept());
+    // The arm of the marker at (0, 0), and the right arm of the one at (-2, 3), which reaches
+    // column 0.
+    EXPECT_EQ(m_memory.At(1, 0), 0x111111u);
+    EXPECT_EQ(m_memory.At(0, 3), 0x111111u);
 }
 
 }  // namespace

@@ -12,50 +12,32 @@
 #include <random>
 #include <vector>
 
+#include "framed_pixels.h"
+
 namespace {
 
 constexpr std::uint32_t kClear = 0, kGuard = 0xDEAD, kPixel = 0xFF, kGap = 0x77;
 
-// A buffer with a frame of guard pixels around it.
-class CCanvas {
-public:
-    static constexpr int kFrame = 3;
+// A buffer of the given size with a frame of guard pixels around it, cleared.
+CFramedPixels Canvas(int width, int height) {
+    return {width, height, 3, kGuard, kClear};
+}
 
-    CCanvas(int width, int height)
-        : m_width(width),
-          m_height(height),
-          m_stride(width + 2 * kFrame),
-          m_pixels(static_cast<std::size_t>(m_stride) * (height + 2 * kFrame)) {}
-
-    CPixelBuffer Buffer() { return {&At(0, 0), m_width, m_height, m_stride}; }
-    // The same pixels seen bottom-up: row 0 is the last row.
-    CPixelBuffer Flipped() { return {&At(0, m_height - 1), m_width, m_height, -m_stride}; }
-    void Clear() {
-        std::fill(m_pixels.begin(), m_pixels.end(), kGuard);
-        for (int y = 0; y < m_height; ++y) std::fill_n(&At(0, y), m_width, kClear);
-    }
-    void Set(std::int64_t x, std::int64_t y, std::uint32_t pixel) {
-        if (x >= 0 && x < m_width && y >= 0 && y < m_height)
-            At(static_cast<int>(x), static_cast<int>(y)) = pixel;
-    }
-    std::uint32_t& At(int x, int y) { return m_pixels[(y + kFrame) * m_stride + x + kFrame]; }
-    bool operator==(const CCanvas& other) const { return m_pixels == other.m_pixels; }
-
-private:
-    int m_width, m_height, m_stride;
-    std::vector<std::uint32_t> m_pixels;
-};
+// Sets a pixel of the exact line where it falls inside the canvas.
+void Plot(CFramedPixels& canvas, std::int64_t x, std::int64_t y, std::uint32_t pixel) {
+    if (canvas.Inside(x, y)) canvas.At(static_cast<int>(x), static_cast<int>(y)) = pixel;
+}
 
 // The exact line from a up to b, end excluded, evaluated at every major coordinate inside the
 // canvas: the minor coordinate nearest to the line, the smaller one when two are as near.
-void ExactSegment(CCanvas& canvas, int width, int height, POINT a, POINT b) {
+void ExactSegment(CFramedPixels& canvas, POINT a, POINT b) {
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     const std::int64_t d = xMajor ? dx : dy, e = xMajor ? dy : dx;
     const std::int64_t start = xMajor ? a.x : a.y, across = xMajor ? a.y : a.x;
     const std::uint64_t major = static_cast<std::uint64_t>(d < 0 ? -d : d);
     const std::uint64_t minor = static_cast<std::uint64_t>(e < 0 ? -e : e);
-    const int limit = xMajor ? width : height;
+    const int limit = xMajor ? canvas.width() : canvas.height();
     for (std::int64_t c = 0; c < limit; ++c) {
         const std::int64_t offset = d < 0 ? start - c : c - start;  // steps from the start
         if (offset < 0 || static_cast<std::uint64_t>(offset) >= major) continue;
@@ -65,20 +47,20 @@ void ExactSegment(CCanvas& canvas, int width, int height, POINT a, POINT b) {
         const std::int64_t m = static_cast<std::int64_t>(
             q + (e >= 0 ? (twice > major ? 1 : 0) : (twice >= major ? 1 : 0)));
         const std::int64_t other = e >= 0 ? across + m : across - m;
-        canvas.Set(xMajor ? c : other, xMajor ? other : c, kPixel);
+        Plot(canvas, xMajor ? c : other, xMajor ? other : c, kPixel);
     }
 }
 
 // The dotted line from a up to b, end excluded, at every coordinate along it inside the canvas:
 // three dots and three gaps from the start point on.
-void ExactDotted(CCanvas& canvas, int width, int height, POINT a, POINT b) {
+void ExactDotted(CFramedPixels& canvas, POINT a, POINT b) {
     const bool horizontal = a.y == b.y;
     const std::int64_t start = horizontal ? a.x : a.y, end = horizontal ? b.x : b.y;
-    for (std::int64_t c = 0; c < (horizontal ? width : height); ++c) {
+    for (std::int64_t c = 0; c < (horizontal ? canvas.width() : canvas.height()); ++c) {
         const std::int64_t i = end < start ? start - c : c - start;
         if (i < 0 || i >= (end < start ? start - end : end - start)) continue;
         const std::uint32_t pixel = i % 6 < 3 ? kPixel : kGap;
-        canvas.Set(horizontal ? c : a.x, horizontal ? a.y : c, pixel);
+        Plot(canvas, horizontal ? c : a.x, horizontal ? a.y : c, pixel);
     }
 }
 
@@ -104,7 +86,7 @@ std::vector<LONG> Extremes(int extent) {
 }
 
 TEST(Raster, SolidSegmentsAtTheEndsOfTheRangeAreExact) {
-    CCanvas ours(kWidth, kHeight), exact(kWidth, kHeight);
+    CFramedPixels ours = Canvas(kWidth, kHeight), exact = Canvas(kWidth, kHeight);
     const std::vector<LONG> xs = Extremes(kWidth), ys = Extremes(kHeight);
     std::mt19937 rng(5);
     std::uniform_int_distribution<std::int64_t> any(INT32_MIN, INT32_MAX);
@@ -113,7 +95,7 @@ TEST(Raster, SolidSegmentsAtTheEndsOfTheRangeAreExact) {
         exact.Clear();
         const POINT points[] = {a, b};
         DrawSolidPolyline(ours.Buffer(), points, 2, kPixel);
-        ExactSegment(exact, kWidth, kHeight, a, b);
+        ExactSegment(exact, a, b);
         ASSERT_TRUE(ours == exact)
             << "(" << a.x << "," << a.y << ") to (" << b.x << "," << b.y << ")";
     };
@@ -135,36 +117,31 @@ TEST(Raster, SolidSegmentsAtTheEndsOfTheRangeAreExact) {
 }
 
 TEST(Raster, DottedLinesAtTheEndsOfTheRangeKeepTheirPhase) {
-    CCanvas ours(kWidth, kHeight), exact(kWidth, kHeight);
-    const std::vector<LONG> xs = Extremes(kWidth), ys = Extremes(kHeight);
-    for (LONG a : xs)
-        for (LONG b : xs)
-            for (LONG y : {-1, 0, kHeight - 1, kHeight}) {
-                ours.Clear();
-                exact.Clear();
-                ASSERT_TRUE(DrawDottedLine(ours.Buffer(), {a, y}, {b, y}, kPixel, kGap));
-                ExactDotted(exact, kWidth, kHeight, {a, y}, {b, y});
-                ASSERT_TRUE(ours == exact) << a << " to " << b << " in row " << y;
-            }
-    for (LONG a : ys)
-        for (LONG b : ys)
-            for (LONG x : {-1, 0, kWidth - 1, kWidth}) {
-                ours.Clear();
-                exact.Clear();
-                ASSERT_TRUE(DrawDottedLine(ours.Buffer(), {x, a}, {x, b}, kPixel, kGap));
-                ExactDotted(exact, kWidth, kHeight, {x, a}, {x, b});
-                ASSERT_TRUE(ours == exact) << a << " to " << b << " in column " << x;
-            }
+    CFramedPixels ours = Canvas(kWidth, kHeight), exact = Canvas(kWidth, kHeight);
+    // Rows and columns at and just outside the edges, from and to every extreme along them.
+    for (const bool horizontal : {true, false}) {
+        const std::vector<LONG> ends = Extremes(horizontal ? kWidth : kHeight);
+        const int across = horizontal ? kHeight : kWidth;
+        for (LONG a : ends)
+            for (LONG b : ends)
+                for (LONG c : {-1, 0, across - 1, across}) {
+                    const POINT from = horizontal ? POINT{a, c} : POINT{c, a};
+                    const POINT to = horizontal ? POINT{b, c} : POINT{c, b};
+                    ours.Clear();
+                    exact.Clear();
+                    ASSERT_TRUE(DrawDottedLine(ours.Buffer(), from, to, kPixel, kGap));
+                    ExactDotted(exact, from, to);
+                    ASSERT_TRUE(ours == exact)
+                        << a << " to " << b << " in " << (horizontal ? "row " : "column ") << c;
+                }
+    }
 }
 
 TEST(Raster, ABottomUpBufferGetsTheSamePictureUpsideDown) {
     // A view whose row 0 is the last row in memory (a bottom-up bitmap): every step along y
     // must follow the stride's sign, and nothing may land outside the view.
     constexpr int kW = 40, kH = 30;
-    CCanvas upright(kW, kH), flipped(kW, kH), upsideDown(kW, kH);
-    upright.Clear();
-    flipped.Clear();
-    upsideDown.Clear();
+    CFramedPixels upright = Canvas(kW, kH), flipped = Canvas(kW, kH), upsideDown = Canvas(kW, kH);
     const POINT trace[] = {{-5, 3},  {10, 12}, {12, 40}, {25, 25}, {39, -2},
                            {41, 29}, {0, 29},  {-3, 1},  {50, 20}};
     DrawSolidPolyline(upright.Buffer(), trace, std::size(trace), kPixel);
@@ -177,9 +154,7 @@ TEST(Raster, ABottomUpBufferGetsTheSamePictureUpsideDown) {
 }
 
 TEST(Raster, WhatDrawsNothing) {
-    CCanvas canvas(10, 10), clear(10, 10);
-    canvas.Clear();
-    clear.Clear();
+    CFramedPixels canvas = Canvas(10, 10), clear = Canvas(10, 10);
     // A slanted line is not the dotted line's to draw: the caller leaves it to GDI.
     EXPECT_FALSE(DrawDottedLine(canvas.Buffer(), {0, 0}, {5, 5}, kPixel, kGap));
     // Buffers without area.

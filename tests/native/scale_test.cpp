@@ -14,6 +14,24 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Ranges between random ends over many orders of magnitude: a start of either sign, and a
+// length of a magnitude of its own.
+class CRandomRanges {
+public:
+    CRandomRanges(std::uint64_t seed, double mantissa, int lowestExponent)
+        : m_random(seed), m_mantissa(-mantissa, mantissa), m_exponent(lowestExponent, 300) {}
+
+    void Next(double& min, double& max) {
+        min = m_mantissa(m_random) * std::pow(10.0, m_exponent(m_random));
+        max = min + std::fabs(m_mantissa(m_random)) * std::pow(10.0, m_exponent(m_random));
+    }
+
+private:
+    std::mt19937_64 m_random;
+    std::uniform_real_distribution<double> m_mantissa;
+    std::uniform_int_distribution<int> m_exponent;
+};
+
 std::vector<double> Walk(double min, double max, double step) {
     std::vector<double> values;
     ForEachTick(min, max, step, [&](double v) {
@@ -70,12 +88,10 @@ TEST(Scale, NiceStepOfSpansBeyondDoublesIsDefined) {
 }
 
 TEST(Scale, NiceStepIsBetweenOneAndTwoAndAHalfTenthsOfTheSpan) {
-    std::mt19937_64 random(12345);
-    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
-    std::uniform_int_distribution<int> exponent(-12, 300);
+    CRandomRanges ranges(12345, 10.0, -12);
     for (int i = 0; i < 20000; ++i) {
-        const double a = mantissa(random) * std::pow(10.0, exponent(random));
-        const double b = a + std::fabs(mantissa(random)) * std::pow(10.0, exponent(random));
+        double a, b;
+        ranges.Next(a, b);
         const double x = std::fabs((b - a) * 0.1);
         if (x < kEpsilon || !std::isfinite(x)) continue;
         bool isFive;
@@ -228,12 +244,10 @@ TEST(Scale, TickWalkAlwaysEnds) {
 }
 
 TEST(Scale, TickWalkOverAnyRangeVisitsAFewValuesInOrder) {
-    std::mt19937_64 random(777);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::uniform_int_distribution<int> exponent(-20, 300);
+    CRandomRanges ranges(777, 1.0, -20);
     for (int i = 0; i < 20000; ++i) {
-        const double min = unit(random) * std::pow(10.0, exponent(random));
-        const double max = min + std::fabs(unit(random)) * std::pow(10.0, exponent(random));
+        double min, max;
+        ranges.Next(min, max);
         const double step = NiceStep(min, max);
         const std::vector<double> values = Walk(min, max, step);
         SCOPED_TRACE(testing::Message() << min << " .. " << max);

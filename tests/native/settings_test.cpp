@@ -6,17 +6,12 @@
 namespace {
 
 TEST(Settings, ResetWritesEveryDefaultOverEarlierValues) {
-    CFakeHost s;
+    CFakeHost s;  // then every setting something other than its default
     for (bool& shown : s.m_channelVisible) shown = true;
-    s.m_topAxisVisible = true;
-    s.m_bottomAxisVisible = false;
-    s.m_leftAxesVisible = false;
-    s.m_rightAxesVisible = true;
-    s.m_gridVisible = false;
-    s.m_rangeReset = true;
-    s.m_marginEnabled = false;
+    s.m_topAxisVisible = s.m_rightAxesVisible = s.m_rangeReset = true;
+    s.m_bottomAxisVisible = s.m_leftAxesVisible = s.m_gridVisible = false;
+    s.m_marginEnabled = s.m_zoomEnabled = false;
     s.m_marginDivisor = 7.5;
-    s.m_zoomEnabled = false;
     s.m_zoomMode = zmVertical;
     s.m_pointStyle = psXCross;
     s.m_lastPoints = 3;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "scope/core/scale.h"
+#include "zoom_range.h"
 
 namespace {
 
@@ -17,20 +18,13 @@ COscilloscopeChannelModel Channel(double xMin, double xMax, double yMin, double 
     return channel;
 }
 
-void ExpectRanges(const ZoomRange& r, const ZoomRange& want) {
-    EXPECT_EQ(r.xMin, want.xMin);
-    EXPECT_EQ(r.xMax, want.xMax);
-    EXPECT_EQ(r.yMin, want.yMin);
-    EXPECT_EQ(r.yMax, want.yMax);
-}
-
 TEST(Zoom, AClickWithoutMovementOpensByThePad) {
     const COscilloscopeChannelModel channel = Channel(0, 300, 0, 120);  // one unit a pixel
     ZoomRange r;
     ASSERT_TRUE(SelectionRanges(channel, {0, 0, 300, 120}, {30, 20}, {30, 20}, r));
     // x: 30 widened to 30 -+ 1e-15 (lost in rounding at 30), padded by 0.25 * NiceStep = 0.5.
     const double x = 30, y = 120 - 20 - 1;
-    ExpectRanges(r, {x - 1e-15 - 0.5, x + 1e-15 + 0.5, y - 1e-15 - 0.5, y + 1e-15 + 0.5});
+    EXPECT_EQ(r, (ZoomRange{x - 1e-15 - 0.5, x + 1e-15 + 0.5, y - 1e-15 - 0.5, y + 1e-15 + 0.5}));
 }
 
 TEST(Zoom, CornersInEitherOrderAndOutsideTheClient) {
@@ -38,7 +32,7 @@ TEST(Zoom, CornersInEitherOrderAndOutsideTheClient) {
     ZoomRange a, b, outside;
     ASSERT_TRUE(SelectionRanges(channel, {0, 0, 300, 120}, {50, 20}, {150, 80}, a));
     ASSERT_TRUE(SelectionRanges(channel, {0, 0, 300, 120}, {150, 20}, {50, 80}, b));
-    ExpectRanges(a, b);
+    EXPECT_EQ(a, b);
     EXPECT_NEAR(a.xMin, 5 - 0.25 * NiceStep(5, 15), 1e-12);
     EXPECT_NEAR(a.xMax, 15 + 0.25 * NiceStep(5, 15), 1e-12);
     ASSERT_TRUE(SelectionRanges(channel, {0, 0, 300, 120}, {-30, 200}, {50, 20}, outside));
@@ -50,7 +44,7 @@ TEST(Zoom, AChannelWithoutAreaIsNotConverted) {
     const COscilloscopeChannelModel hidden = Channel(0, 99, -1, 1, {0, 0, 0, 0});
     ZoomRange r;
     EXPECT_FALSE(SelectionRanges(hidden, {0, 0, 0, 0}, {1, 1}, {5, 5}, r));
-    ExpectRanges(r, CurrentRanges(hidden));
+    EXPECT_EQ(r, CurrentRanges(hidden));
 }
 
 TEST(Zoom, TwoHundredLevelsDeepStayFiniteAndOpen) {
@@ -86,10 +80,10 @@ TEST_F(History, ZoomThenOutThenInExactly) {
     ASSERT_TRUE(RecordZoom(current, m_undo, m_redo));
     SetAll(current, 10);  // the zoomed ranges
     ASSERT_TRUE(WalkHistory(0, current, m_undo, m_redo));
-    for (int i = 0; i < 8; ++i) ExpectRanges(current[i], Ranges(1 + i));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(current[i], Ranges(1 + i));
     EXPECT_EQ(m_redo[7].size(), 1u);
     ASSERT_TRUE(WalkHistory(1, current, m_undo, m_redo));
-    for (int i = 0; i < 8; ++i) ExpectRanges(current[i], Ranges(10 + i));
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(current[i], Ranges(10 + i));
     EXPECT_FALSE(WalkHistory(1, current, m_undo, m_redo));  // nothing more to redo
 }
 
@@ -101,13 +95,13 @@ TEST_F(History, ThreeZoomsThenTopThenThreeIns) {
     }
     SetAll(current, 300);
     ASSERT_TRUE(WalkHistory(2, current, m_undo, m_redo));
-    ExpectRanges(current[0], Ranges(0));  // before the first zoom
+    EXPECT_EQ(current[0], Ranges(0));  // before the first zoom
     EXPECT_TRUE(m_undo[0].empty());
     EXPECT_FALSE(WalkHistory(2, current, m_undo, m_redo));
     EXPECT_FALSE(WalkHistory(0, current, m_undo, m_redo));
     for (int in = 1; in <= 3; ++in) {
         ASSERT_TRUE(WalkHistory(1, current, m_undo, m_redo));
-        ExpectRanges(current[3], Ranges(100 * in + 3));
+        EXPECT_EQ(current[3], Ranges(100 * in + 3));
     }
     EXPECT_FALSE(WalkHistory(1, current, m_undo, m_redo));  // a fourth In does nothing
 }

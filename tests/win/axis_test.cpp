@@ -15,27 +15,41 @@
 
 #include "dib.h"
 #include "framework/gdi.h"
+#include "parent.h"
 #include "scope/core/scale.h"
 
 namespace {
 
-struct Axis : testing::Test {
-    void SetUp() override {
-        m_parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 1200, 200, nullptr, nullptr,
-                                    ::GetModuleHandle(nullptr), nullptr);
-        ASSERT_TRUE(m_parent);
-    }
-    void TearDown() override { ::DestroyWindow(m_parent); }
+struct CScene {
+    int width, height;
+    bool horizontal, topRight;
+    double min, max;
+    COLORREF back, line, ink;  // ink: the device context's text colour
+    std::string name;
+};
 
-    // An axis window of the given client size and side, as its container sets it up.
+// An axis set up as its container does, at (x, y) in parent.
+void MakeAt(COscilloscopeAxis& axis, HWND parent, int x, int y, const CScene& scene) {
+    ASSERT_TRUE(axis.Create(parent, RECT{x, y, x + scene.width, y + scene.height}, nullptr,
+                            WS_CHILD | WS_VISIBLE));
+    axis.m_horizontal = scene.horizontal;
+    axis.m_topRight = scene.topRight;
+    axis.m_backColor = scene.back;
+    axis.m_lineColor = scene.line;
+    axis.RecalcScale();
+    axis.SetRange(scene.min, scene.max);
+}
+
+struct Axis : CParentWindowTest {
+    Axis() : CParentWindowTest(1200, 200) {}
+
+    // An axis window of the given client size and side in the default colours, as its container
+    // sets it up.
     void Make(COscilloscopeAxis& axis, int width, int height, bool horizontal, bool topRight,
               double min, double max) {
-        ASSERT_TRUE(
-            axis.Create(m_parent, RECT{0, 0, width, height}, nullptr, WS_CHILD | WS_VISIBLE));
-        axis.m_horizontal = horizontal;
-        axis.RecalcScale();
-        axis.m_topRight = topRight;
-        axis.SetRange(min, max);
+        MakeAt(axis, m_parent, 0, 0,
+               {width, height, horizontal, topRight, min, max, ::GetSysColor(COLOR_BTNFACE), 0, 0,
+                ""});
     }
 
     // The painted axis as text: '#' for the line colour (black, also the labels'), '.' for the
@@ -49,8 +63,6 @@ struct Axis : testing::Test {
     static std::vector<std::string> Blank(int width, int height) {
         return std::vector<std::string>(height, std::string(width, '.'));
     }
-
-    HWND m_parent = nullptr;
 };
 
 TEST_F(Axis, CreationSetsTheDefaultsAndItsOwnFont) {
@@ -306,19 +318,20 @@ void ReferencePaint(const COscilloscopeAxis& axis, HDC dc, bool allLabels = fals
     const auto inBounds = [&](int pos) {
         return horizontal ? r.left <= pos && pos <= r.right : r.top <= pos && pos <= r.bottom;
     };
+    // The line lies at base across the axis, on the side that faces the plot; a tick runs from
+    // it to base + away * length, away from the plot.
+    const int base = horizontal ? (top ? r.bottom : r.top) : (right ? r.left : r.right);
+    const int away = top || (!horizontal && !right) ? -1 : 1;
     const auto tick = [&](int pos, int length) {
-        if (horizontal) {
-            const int y = top ? r.bottom : r.top;
-            line(pos, y, pos, top ? y - length : y + length);
-        } else {
-            const int x = right ? r.left : r.right;
-            line(x, pos, right ? x + length : x - length, pos);
-        }
+        if (horizontal)
+            line(pos, base, pos, base + away * length);
+        else
+            line(base, pos, base + away * length, pos);
     };
     if (horizontal)
-        line(r.left, top ? r.bottom : r.top, r.right, top ? r.bottom : r.top);
+        line(r.left, base, r.right, base);
     else
-        line(right ? r.left : r.right, r.top, right ? r.left : r.right, r.bottom);
+        line(base, r.top, base, r.bottom);
     const double minorStep = axis.m_step / (axis.m_minorTicks + 1);
     ForEachTick(axis.m_min, axis.m_max, axis.m_step, [&](double v) {
         const int pos = pixel(v);
@@ -327,17 +340,13 @@ void ReferencePaint(const COscilloscopeAxis& axis, HDC dc, bool allLabels = fals
             char text[32];
             std::snprintf(text, sizeof text, "%g", std::fabs(v) < kEpsilon ? 0.0 : v);
             const std::wstring wide(text, text + std::strlen(text));
-            RECT box;
-            UINT format = DT_SINGLELINE | DT_NOCLIP;
-            if (horizontal) {
-                const int ey = top ? r.bottom - 10 : r.top + 10;
-                box = {pos - 1, ey, pos + 1, ey};
-                format |= DT_CENTER | (top ? DT_BOTTOM : 0);
-            } else {
-                const int ex = right ? r.left + 10 : r.right - 10;
-                box = {ex + 3, pos, ex - 2, pos};
-                format |= DT_VCENTER | (right ? 0 : DT_RIGHT);
-            }
+            // A box of no height or width at the major tick's end.
+            const int end = base + away * 10;
+            RECT box =
+                horizontal ? RECT{pos - 1, end, pos + 1, end} : RECT{end + 3, pos, end - 2, pos};
+            const UINT format = DT_SINGLELINE | DT_NOCLIP |
+                                (horizontal ? DT_CENTER | (top ? DT_BOTTOM : 0)
+                                            : DT_VCENTER | (right ? 0 : DT_RIGHT));
             // Left out unless its text rectangle lies wholly in the client area, but for the
             // rows above and below the ink: from the highest to the lowest black box of its
             // characters, against the baseline.
@@ -373,72 +382,9 @@ void ReferencePaint(const COscilloscopeAxis& axis, HDC dc, bool allLabels = fals
     ::DeleteObject(pen);
 }
 
-// A DIB section of any depth with its memory DC, whose bits a test reads at once.
-class CCanvas {
-public:
-    CCanvas(int width, int height, int bits = 32) : m_width(width), m_height(height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = static_cast<WORD>(bits);
-        m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-        m_previous = ::SelectObject(m_dc, m_bitmap);
-        m_bytes = static_cast<std::size_t>((width * bits + 31) / 32 * 4) * height;
-    }
-    ~CCanvas() {
-        ::SelectObject(m_dc, m_previous);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_dc);
-    }
-    CCanvas(const CCanvas&) = delete;
-    CCanvas& operator=(const CCanvas&) = delete;
-
-    HDC dc() const { return m_dc; }
-    // Every pixel one colour that no axis here draws.
-    void Clear() {
-        ::GdiFlush();
-        std::memset(m_bits, 0x5A, m_bytes);
-    }
-    // The position of the first pixel that differs from other's, or "" when none does; with the
-    // number of differing bytes.
-    std::string Difference(const CCanvas& other) const {
-        ::GdiFlush();
-        const auto* a = static_cast<const unsigned char*>(m_bits);
-        const auto* b = static_cast<const unsigned char*>(other.m_bits);
-        std::size_t first = m_bytes, count = 0;
-        for (std::size_t i = 0; i < m_bytes; ++i)
-            if (a[i] != b[i]) {
-                first = std::min(first, i);
-                ++count;
-            }
-        if (!count) return "";
-        const std::size_t row = m_bytes / m_height;
-        return testing::PrintToString(count) + " bytes differ, the first in row " +
-               testing::PrintToString(first / row) + " at byte " +
-               testing::PrintToString(first % row);
-    }
-
-private:
-    int m_width, m_height;
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_previous;
-    void* m_bits = nullptr;
-    std::size_t m_bytes;
-};
-
 constexpr int kMargin = 100;  // around the axis, where labels and ticks that leave it land
-
-struct CScene {
-    int width, height;
-    bool horizontal, topRight;
-    double min, max;
-    COLORREF back, line, ink;  // ink: the device context's text colour
-    std::string name;
-};
+constexpr std::uint8_t kGround = 0x5A;  // every byte of a canvas before a paint: no axis draws it
+constexpr COLORREF kGroundColor = RGB(kGround, kGround, kGround);
 
 // Every side, with long, short and too small windows, a range of each kind and three colourings.
 std::vector<CScene> Scenes() {
@@ -485,25 +431,25 @@ std::vector<CScene> Scenes() {
     return scenes;
 }
 
-// An axis set up as its container does, at (x, y) in parent.
-void MakeAt(COscilloscopeAxis& axis, HWND parent, int x, int y, const CScene& scene) {
-    ASSERT_TRUE(axis.Create(parent, RECT{x, y, x + scene.width, y + scene.height}, nullptr,
-                            WS_CHILD | WS_VISIBLE));
-    axis.m_horizontal = scene.horizontal;
-    axis.m_topRight = scene.topRight;
-    axis.m_backColor = scene.back;
-    axis.m_lineColor = scene.line;
-    axis.RecalcScale();
-    axis.SetRange(scene.min, scene.max);
-}
-
 // Paints into canvas with the axis's origin kMargin pixels in, so that whatever it draws outside
 // its client area shows.
 template <class TPaint>
-void PaintWithMargin(const CCanvas& canvas, COLORREF ink, TPaint&& paint) {
+void PaintWithMargin(const CDib& canvas, COLORREF ink, TPaint&& paint) {
     ::SetViewportOrgEx(canvas.dc(), kMargin, kMargin, nullptr);
     ::SetTextColor(canvas.dc(), ink);
     paint(canvas.dc());
+}
+
+// The composed paint against the reference, both with the margin around the axis of the given
+// size: "" when they leave the same pixels.
+std::string DifferenceFromReference(COscilloscopeAxis& axis, int width, int height, COLORREF ink) {
+    CDib composed(width + 2 * kMargin, height + 2 * kMargin);
+    CDib reference(width + 2 * kMargin, height + 2 * kMargin);
+    composed.Fill(kGround);
+    reference.Fill(kGround);
+    PaintWithMargin(composed, ink, [&](HDC dc) { EXPECT_TRUE(axis.PaintComposed(dc)); });
+    PaintWithMargin(reference, ink, [&](HDC dc) { ReferencePaint(axis, dc); });
+    return composed.Difference(reference);
 }
 
 TEST_F(Axis, ComposedPaintMatchesTheReferenceInMemory) {
@@ -511,13 +457,13 @@ TEST_F(Axis, ComposedPaintMatchesTheReferenceInMemory) {
         SCOPED_TRACE(scene.name);
         COscilloscopeAxis axis;
         MakeAt(axis, m_parent, 0, 0, scene);
-        CCanvas composed(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
-        CCanvas reference(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
-        reference.Clear();
+        CDib composed(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
+        CDib reference(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
+        reference.Fill(kGround);
         PaintWithMargin(reference, scene.ink, [&](HDC dc) { ReferencePaint(axis, dc); });
         // Twice: with the labels rendered for this paint, and from the cache.
         for (int pass = 0; pass < 2; ++pass) {
-            composed.Clear();
+            composed.Fill(kGround);
             PaintWithMargin(composed, scene.ink, [&](HDC dc) {
                 EXPECT_TRUE(axis.PaintComposed(dc)) << "pass " << pass;
             });
@@ -553,18 +499,14 @@ LRESULT CALLBACK ReferencePaintProc(HWND window, UINT message, WPARAM wParam, LP
 }
 
 TEST_F(Axis, ComposedPaintMatchesTheReferenceOnAWindow) {
-    WNDCLASS windowClass = {};
-    windowClass.lpfnWndProc = InertParentProc;
-    windowClass.hInstance = ::GetModuleHandle(nullptr);
-    windowClass.lpszClassName = L"AxisTestInertParent";
-    ::RegisterClass(&windowClass);
+    RegisterTestClass(L"AxisTestInertParent", InertParentProc);
     const int size = 600 + 2 * kMargin;
-    const HWND parent = ::CreateWindowEx(0, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, size,
-                                         size, nullptr, nullptr, windowClass.hInstance, nullptr);
+    const HWND parent = ::CreateWindowEx(0, L"AxisTestInertParent", L"", WS_POPUP, 0, 0, size, size,
+                                         nullptr, nullptr, ::GetModuleHandle(nullptr), nullptr);
     ASSERT_TRUE(parent);
     ::ShowWindow(parent, SW_SHOWNOACTIVATE);
     const HDC parentDC = ::GetDC(parent);
-    const HBRUSH pattern = ::CreateSolidBrush(RGB(0x5A, 0x5A, 0x5A));
+    const HBRUSH pattern = ::CreateSolidBrush(kGroundColor);
     const RECT whole = {0, 0, size, size};
 
     for (const CScene& scene : Scenes()) {
@@ -573,11 +515,8 @@ TEST_F(Axis, ComposedPaintMatchesTheReferenceOnAWindow) {
         COscilloscopeAxis axis;
         MakeAt(axis, parent, kMargin, kMargin, scene);
         const int width = scene.width + 2 * kMargin, height = scene.height + 2 * kMargin;
-        CCanvas composed(width, height), reference(width, height);
-        const auto readBack = [&](const CCanvas& canvas) {
-            ::GdiFlush();
-            ::BitBlt(canvas.dc(), 0, 0, width, height, parentDC, 0, 0, SRCCOPY);
-        };
+        CDib composed(width, height), reference(width, height);
+        const auto readBack = [&](CDib& canvas) { canvas.CopyFrom(parent); };
         const auto repaint = [&] {
             ::FillRect(parentDC, &whole, pattern);
             ::RedrawWindow(axis, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -640,13 +579,7 @@ TEST_F(Axis, LabelsCrossingTheWindowEdgeLandWhereDrawTextPutsThem) {
                                   ""};
             COscilloscopeAxis axis;
             MakeAt(axis, m_parent, 0, 0, scene);
-            CCanvas composed(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
-            CCanvas reference(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
-            composed.Clear();
-            reference.Clear();
-            PaintWithMargin(composed, 0, [&](HDC dc) { EXPECT_TRUE(axis.PaintComposed(dc)); });
-            PaintWithMargin(reference, 0, [&](HDC dc) { ReferencePaint(axis, dc); });
-            EXPECT_EQ(composed.Difference(reference), "");
+            EXPECT_EQ(DifferenceFromReference(axis, scene.width, scene.height, 0), "");
             axis.DestroyWindow();
         }
 }
@@ -692,7 +625,7 @@ TEST_F(Axis, ALabelThatWouldStickOutIsLeftOutAndTheOthersStayAsTheyWere) {
         const int width = c.width + 2 * kMargin, height = c.height + 2 * kMargin;
         const RECT client = {0, 0, c.width, c.height};
         // Any pixel of a label, in the client area.
-        const auto inked = [&](const CCanvas& canvas, const RECT& r) {
+        const auto inked = [&](const CDib& canvas, const RECT& r) {
             ::GdiFlush();
             for (int y = std::max(r.top, client.top); y < std::min(r.bottom, client.bottom); ++y)
                 for (int x = std::max(r.left, client.left); x < std::min(r.right, client.right);
@@ -703,8 +636,8 @@ TEST_F(Axis, ALabelThatWouldStickOutIsLeftOutAndTheOthersStayAsTheyWere) {
 
         // The old drawing, every label in full, seen through the client area only; then the
         // labels that would not fit wiped to the background.
-        CCanvas expected(width, height);
-        expected.Clear();
+        CDib expected(width, height);
+        expected.Fill(kGround);
         const HRGN clip = ::CreateRectRgn(kMargin, kMargin, kMargin + c.width, kMargin + c.height);
         ::SelectClipRgn(expected.dc(), clip);
         std::vector<CSeenLabel> seen;
@@ -736,11 +669,11 @@ TEST_F(Axis, ALabelThatWouldStickOutIsLeftOutAndTheOthersStayAsTheyWere) {
         // Both paints: in the client area as it was, less those labels; outside it no ink.
         for (int composed = 0; composed < 2; ++composed) {
             SCOPED_TRACE(composed ? "composed" : "per call");
-            CCanvas painted(width, height), unclipped(width, height);
-            painted.Clear();
-            unclipped.Clear();
+            CDib painted(width, height), unclipped(width, height);
+            painted.Fill(kGround);
+            unclipped.Fill(kGround);
             ::SelectClipRgn(painted.dc(), clip);
-            for (const CCanvas* canvas : {&painted, &unclipped})
+            for (const CDib* canvas : {&painted, &unclipped})
                 PaintWithMargin(*canvas, 0, [&](HDC dc) {
                     if (composed)
                         EXPECT_TRUE(axis.PaintComposed(dc));
@@ -754,7 +687,7 @@ TEST_F(Axis, ALabelThatWouldStickOutIsLeftOutAndTheOthersStayAsTheyWere) {
                 for (int x = -kMargin; x < c.width + kMargin; ++x) {
                     if (x >= 0 && x < c.width && y >= 0 && y < c.height) continue;
                     const COLORREF pixel = ::GetPixel(unclipped.dc(), x, y);
-                    outside += pixel != RGB(0x5A, 0x5A, 0x5A) && pixel != scene.back;
+                    outside += pixel != kGroundColor && pixel != scene.back;
                 }
             EXPECT_EQ(outside, 0) << "ink outside the window";
             for (const std::string& text : c.shown) {
@@ -809,13 +742,7 @@ TEST_F(Axis, CachedLabelsFollowColoursSizeSideAndFont) {
         for (int t = 0; t <= 120; t += 3) {
             axis.SetRange(t, t + 100);
             const int width = axis.m_horizontal ? 300 : 45, height = axis.m_horizontal ? 45 : 300;
-            CCanvas composed(width + 2 * kMargin, height + 2 * kMargin);
-            CCanvas reference(width + 2 * kMargin, height + 2 * kMargin);
-            composed.Clear();
-            reference.Clear();
-            PaintWithMargin(composed, ink, [&](HDC dc) { EXPECT_TRUE(axis.PaintComposed(dc)); });
-            PaintWithMargin(reference, ink, [&](HDC dc) { ReferencePaint(axis, dc); });
-            EXPECT_EQ(composed.Difference(reference), "") << "at " << t;
+            EXPECT_EQ(DifferenceFromReference(axis, width, height, ink), "") << "at " << t;
         }
     }
     ::DeleteObject(bold);
@@ -851,10 +778,10 @@ TEST_F(Axis, UnusualDeviceContextsArePaintedPerCall) {
         COscilloscopeAxis axis;
         const CScene scene = {60, 30, true, false, 1000, 1100, RGB(255, 255, 255), 0, 0, ""};
         MakeAt(axis, m_parent, 0, 0, scene);
-        CCanvas painted(60 + 2 * kMargin, 30 + 2 * kMargin, c.bits);
-        CCanvas reference(60 + 2 * kMargin, 30 + 2 * kMargin, c.bits);
-        for (const CCanvas* canvas : {&painted, &reference}) {
-            const_cast<CCanvas*>(canvas)->Clear();
+        CDib painted(60 + 2 * kMargin, 30 + 2 * kMargin, c.bits);
+        CDib reference(60 + 2 * kMargin, 30 + 2 * kMargin, c.bits);
+        for (CDib* canvas : {&painted, &reference}) {
+            canvas->Fill(kGround);
             ::SetViewportOrgEx(canvas->dc(), kMargin, kMargin, nullptr);
             c.set(canvas->dc());
         }
@@ -867,7 +794,7 @@ TEST_F(Axis, UnusualDeviceContextsArePaintedPerCall) {
     // Palette-relative axis colours too.
     COscilloscopeAxis axis;
     MakeAt(axis, m_parent, 0, 0, {60, 30, true, false, 0, 100, PALETTEINDEX(3), 0, 0, ""});
-    CCanvas canvas(60, 30);
+    CDib canvas(60, 30);
     EXPECT_FALSE(axis.PaintComposed(canvas.dc()));
 }
 

@@ -13,37 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "../native/fake_host.h"
 #include "dib.h"
 #include "framework/gdi.h"
+#include "parent.h"
 #include "scope/core/scale.h"
+#include "scope_fixtures.h"
 
 namespace {
 
 constexpr COLORREF kBack = 0x000000, kLine = 0xFFFFFF, kGrid = 0x808080, kMarker = 0x00FFFF;
 
-struct Channel : testing::Test {
-    void SetUp() override {
-        m_parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr,
-                                    ::GetModuleHandle(nullptr), nullptr);
-        ASSERT_TRUE(m_parent);
-    }
-    void TearDown() override { ::DestroyWindow(m_parent); }
-
-    // A channel window of the given client size, with its host set as the container does.
+struct Channel : CChannelTest {
+    // A channel window with the grid off, the rest as the container sets it up.
     void Make(COscilloscopeChannel& channel, int width, int height) {
-        ASSERT_TRUE(channel.Create(m_parent, RECT{0, 0, width, height}, nullptr,
-                                   WS_CHILD | WS_VISIBLE | SS_NOTIFY));
-        channel.m_host = &m_host;
+        CChannelTest::Make(channel, width, height);
         m_host.m_gridVisible = false;
-    }
-    // Samples with room for their points, projected for the window.
-    void Feed(COscilloscopeChannel& channel, const std::vector<double>& samples) {
-        m_samples = samples;
-        channel.m_values = m_samples.data();
-        channel.m_count = static_cast<std::uint32_t>(m_samples.size());
-        channel.m_points.reset(new POINT[m_samples.size()]);
-        channel.UpdatePoints();
     }
     // One point at exactly (x, y) of a width x height client.
     void PointAt(COscilloscopeChannel& channel, int x, int y, int width, int height) {
@@ -63,10 +47,6 @@ struct Channel : testing::Test {
         return dib.Picture(0, 0, dib.width(), dib.height(),
                            {{kBack, '.'}, {kLine, 'L'}, {kGrid, 'g'}, {kMarker, 'm'}});
     }
-
-    HWND m_parent = nullptr;
-    CFakeHost m_host;
-    std::vector<double> m_samples;
 };
 
 TEST_F(Channel, CreationWritesTheDefaultsAndDestructionReleasesThePoints) {
@@ -249,9 +229,7 @@ TEST_F(Channel, MarkersAtRepeatedPointsDrawTheSamePicture) {
             channel.m_points.reset(new POINT[1]{points[i]});
             channel.DrawMarkers(oneByOne.dc(), client);
         }
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 60; ++x)
-                ASSERT_EQ(all.Pixel(x, y), oneByOne.Pixel(x, y)) << x << "," << y;
+        EXPECT_EQ(all.Difference(oneByOne), "");
     }
 }
 
@@ -384,12 +362,6 @@ TEST_F(Channel, ANaNSampleBreaksTheTraceAndHasNoMarker) {
     }
 }
 
-// Mouse messages as the system sends them: coordinates as signed 16-bit numbers.
-LPARAM At(int x, int y) {
-    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)),
-                      static_cast<WORD>(static_cast<short>(y)));
-}
-
 using Selection = Channel;
 
 TEST_F(Selection, ADragIsClampedAndAdjustedToTheZoomModeAndReportedRaw) {
@@ -472,17 +444,13 @@ TEST_F(Selection, StateMachine) {
 }
 
 TEST_F(Selection, TheFocusRectangleDrawnTwiceRestoresTheWindow) {
-    ::SetWindowPos(m_parent, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    ShowOnScreen();
     COscilloscopeChannel channel;
     Make(channel, 300, 120);
     m_host.m_gridVisible = true;
     channel.UpdateWindow();
     const auto capture = [&] {
-        CDib dib(300, 120);
-        const HDC dc = ::GetDC(channel);
-        ::BitBlt(dib.dc(), 0, 0, 300, 120, dc, 0, 0, SRCCOPY);
-        ::ReleaseDC(channel, dc);
-        return dib.Picture(0, 0, 300, 120, {{kBack, '.'}, {kGrid, 'g'}});
+        return Screen(channel)->Picture(0, 0, 300, 120, {{kBack, '.'}, {kGrid, 'g'}});
     };
     const auto before = capture();
     channel.m_selStart = {30, 20};

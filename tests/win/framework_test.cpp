@@ -14,6 +14,7 @@
 #include "framework/module.h"
 #include "framework/window_impl.h"
 #include "framework_test_resource.h"
+#include "parent.h"
 
 namespace {
 
@@ -155,6 +156,7 @@ public:
 };
 
 const RECT kSmall = {0, 0, 120, 40};
+const RECT kPlain = {0, 0, 50, 20};  // where a plain "STATIC" goes
 
 // A hidden top-level parent for child windows.
 struct CParentFixture : testing::Test {
@@ -300,8 +302,7 @@ TEST_F(Superclass, AnObjectGoneBeforeItsWindowLeavesAPlainStatic) {
 using Subclass = CParentFixture;
 
 TEST_F(Subclass, ReplacesTheProcedureAndPutsItBackOnDestroy) {
-    const HWND control = ::CreateWindowEx(0, L"STATIC", L"plain", WS_CHILD, 0, 0, 50, 20, m_parent,
-                                          nullptr, FrameworkInstance(), nullptr);
+    const HWND control = CreateStatic(m_parent, WS_CHILD, kPlain, L"plain");
     ASSERT_TRUE(control);
     const auto previous = reinterpret_cast<WNDPROC>(::GetWindowLongPtr(control, GWLP_WNDPROC));
 
@@ -320,8 +321,7 @@ TEST_F(Subclass, ReplacesTheProcedureAndPutsItBackOnDestroy) {
     EXPECT_EQ(probe.m_hWnd, nullptr);
 
     // The object can take another window afterwards.
-    const HWND another = ::CreateWindowEx(0, L"STATIC", L"again", WS_CHILD, 0, 0, 50, 20, m_parent,
-                                          nullptr, FrameworkInstance(), nullptr);
+    const HWND another = CreateStatic(m_parent, WS_CHILD, kPlain, L"again");
     EXPECT_TRUE(probe.SubclassWindow(another));
     ::DestroyWindow(another);
 }
@@ -339,8 +339,7 @@ TEST_F(Subclass, FailsAndChangesNothingWhenTheProcedureCannotBeReplaced) {
 
     // An object that has a window takes no second one, and leaves that one alone.
     ASSERT_TRUE(probe.Create(m_parent, kSmall, L"mine", WS_CHILD));
-    const HWND other = ::CreateWindowEx(0, L"STATIC", L"other", WS_CHILD, 0, 0, 50, 20, m_parent,
-                                        nullptr, FrameworkInstance(), nullptr);
+    const HWND other = CreateStatic(m_parent, WS_CHILD, kPlain, L"other");
     const LONG_PTR otherProc = ::GetWindowLongPtr(other, GWLP_WNDPROC);
     EXPECT_FALSE(probe.SubclassWindow(other));
     EXPECT_EQ(::GetWindowLongPtr(other, GWLP_WNDPROC), otherProc);
@@ -367,20 +366,18 @@ TEST_F(Reflection, ChildNotificationsComeBackToTheChild) {
     const LPARAM self = reinterpret_cast<LPARAM>(child.m_hWnd);
     const WPARAM hdc = 0x5678;
     NMHDR notify = {child.m_hWnd, static_cast<UINT_PTR>(id), 99};
-    DRAWITEMSTRUCT draw = {};
-    draw.CtlType = ODT_STATIC;
-    draw.CtlID = id;
+    // An owner-drawn item's structure, as the child would send it.
+    const auto item = [&](auto structure, UINT type) {
+        structure.CtlType = type;
+        structure.CtlID = id;
+        return structure;
+    };
+    DRAWITEMSTRUCT draw = item(DRAWITEMSTRUCT{}, ODT_STATIC);
     draw.hwndItem = child.m_hWnd;
-    MEASUREITEMSTRUCT measure = {};
-    measure.CtlType = ODT_LISTBOX;
-    measure.CtlID = id;
-    COMPAREITEMSTRUCT compare = {};
-    compare.CtlType = ODT_LISTBOX;
-    compare.CtlID = id;
+    MEASUREITEMSTRUCT measure = item(MEASUREITEMSTRUCT{}, ODT_LISTBOX);
+    COMPAREITEMSTRUCT compare = item(COMPAREITEMSTRUCT{}, ODT_LISTBOX);
     compare.hwndItem = child.m_hWnd;
-    DELETEITEMSTRUCT deleted = {};
-    deleted.CtlType = ODT_LISTBOX;
-    deleted.CtlID = id;
+    DELETEITEMSTRUCT deleted = item(DELETEITEMSTRUCT{}, ODT_LISTBOX);
     deleted.hwndItem = child.m_hWnd;
     struct Case {
         UINT message;

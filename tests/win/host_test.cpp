@@ -8,20 +8,11 @@
 #include <string>
 
 #include "framework/message_loop.h"
+#include "parent.h"
 #include "place.h"
 #include "scope/core/layout.h"
 
 namespace {
-
-std::string Text(const RECT& r) {
-    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
-           std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
-}
-
-void Pump() {
-    MSG msg;
-    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
-}
 
 // Gives the window a client area of width x height (as far as the system lets it).
 RECT Resize(HWND window, int width, int height) {
@@ -42,9 +33,7 @@ protected:
     }
     void TearDown() override {
         if (m_host.m_hWnd) m_host.DestroyWindow();
-        MSG msg;
-        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }  // its quit message
+        DiscardPosted();  // its quit message
     }
     CHostWindow m_host;
 };
@@ -53,12 +42,8 @@ TEST_F(Host, CreatesTheControlAsAChildThatShowsAllEightChannels) {
     const HWND scope = m_host.m_scope;
     ASSERT_TRUE(::IsWindow(scope));
     EXPECT_EQ(::GetParent(scope), m_host.m_hWnd);
-    wchar_t name[64] = {};
-    ::GetClassName(scope, name, 64);
-    EXPECT_STREQ(name, L"WTL_Oscilloscope");
-    int children = 0;
-    for (HWND c = ::GetWindow(scope, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) ++children;
-    EXPECT_EQ(children, 26);
+    EXPECT_EQ(ClassOf(scope), L"WTL_Oscilloscope");
+    EXPECT_EQ(Children(scope).size(), 26u);
     for (int i = 0; i < kChannelCount; ++i) {
         EXPECT_TRUE(m_host.m_scope.m_channelVisible[i]);
         const RECT r = PlaceOf(m_host.m_scope.m_channels[i]);
@@ -77,25 +62,18 @@ TEST_F(Host, LaysOutEightChannelsAtEverySize) {
         Pump();
         SCOPED_TRACE(std::to_string(client.right) + " x " + std::to_string(client.bottom));
         COscilloscope& scope = m_host.m_scope;
-        EXPECT_TRUE(Same(PlaceOf(scope), client)) << Text(PlaceOf(scope));
-        const COscilloscopeLayout layout = ComputeLayout(
-            client.right, client.bottom, scope.m_channelVisible, true, true, true, true);
-        for (int i = 0; i < kChannelCount; ++i) {
-            EXPECT_TRUE(Same(PlaceOf(scope.m_channels[i]), layout.m_channels[i])) << i;
-            EXPECT_TRUE(Same(PlaceOf(scope.m_leftAxes[i]), layout.m_leftAxes[i])) << i;
-            EXPECT_TRUE(Same(PlaceOf(scope.m_rightAxes[i]), layout.m_rightAxes[i])) << i;
-        }
-        EXPECT_TRUE(Same(PlaceOf(scope.m_topAxis), layout.m_topAxis));
-        EXPECT_TRUE(Same(PlaceOf(scope.m_bottomAxis), layout.m_bottomAxis));
+        EXPECT_PRED2(Same, PlaceOf(scope), client);
+        ExpectLaidOut(scope, ComputeLayout(client.right, client.bottom, scope.m_channelVisible,
+                                           true, true, true, true));
     }
 
     const RECT client = Resize(m_host, 400, 300);
     ASSERT_EQ(client.bottom, 300);
     COscilloscope& scope = m_host.m_scope;
-    EXPECT_TRUE(Same(PlaceOf(scope.m_channels[0]), RECT{54, 29, 346, 52}));
-    EXPECT_TRUE(Same(PlaceOf(scope.m_channels[7]), RECT{54, 246, 346, 269}));
-    EXPECT_TRUE(Same(PlaceOf(scope.m_topAxis), RECT{50, 0, 350, 25}));
-    EXPECT_TRUE(Same(PlaceOf(scope.m_bottomAxis), RECT{50, 273, 350, 298}));
+    EXPECT_PRED2(Same, PlaceOf(scope.m_channels[0]), (RECT{54, 29, 346, 52}));
+    EXPECT_PRED2(Same, PlaceOf(scope.m_channels[7]), (RECT{54, 246, 346, 269}));
+    EXPECT_PRED2(Same, PlaceOf(scope.m_topAxis), (RECT{50, 0, 350, 25}));
+    EXPECT_PRED2(Same, PlaceOf(scope.m_bottomAxis), (RECT{50, 273, 350, 298}));
 }
 
 // Lower than the two time axes need: no strip has any height, every channel is empty, and the
@@ -115,7 +93,7 @@ TEST_F(Host, TooLowForTheAxesGivesEmptyChannels) {
     Resize(m_host, 400, 300);
     m_host.Feed();
     Pump();
-    EXPECT_TRUE(Same(PlaceOf(m_host.m_scope.m_channels[7]), RECT{54, 246, 346, 269}));
+    EXPECT_PRED2(Same, PlaceOf(m_host.m_scope.m_channels[7]), (RECT{54, 246, 346, 269}));
     EXPECT_GT(m_host.m_scope.m_channels[7].m_points[0].y, 0);
 }
 
@@ -139,11 +117,7 @@ TEST_F(Host, FeedsEightPhasesOfOneWaveInARollingWindow) {
 
 TEST_F(Host, ItsTimerFeedsTheControl) {
     ASSERT_TRUE(::SetTimer(m_host, CHostWindow::kTimerId, CHostWindow::kTimerPeriod, nullptr));
-    const DWORD start = ::GetTickCount();
-    while (m_host.m_tick < 3 && ::GetTickCount() - start < 5000) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        Pump();
-    }
+    PumpUntil([&] { return m_host.m_tick >= 3; }, 5000);
     EXPECT_GE(m_host.m_tick, 3u);
     EXPECT_EQ(m_host.m_scope.m_channels[5].m_count, m_host.m_tick);
 }

@@ -6,13 +6,13 @@
 #include "../native/fake_host.h"
 #include "dib.h"
 #include "framework/gdi.h"
+#include "parent.h"
 #include "scope/oscilloscope.h"
 
 namespace {
 
 TEST(Leaks, ManyPaintsAndLayoutsLeaveNoObjectBehind) {
-    const HWND parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr,
-                                         nullptr, ::GetModuleHandle(nullptr), nullptr);
+    const HWND parent = CreateStatic(nullptr, WS_POPUP, RECT{0, 0, 400, 300});
     COscilloscope scope;
     ASSERT_TRUE(scope.Create(parent, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
     for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;

@@ -4,59 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "../native/zoom_range.h"
 #include "place.h"
 #include "scope/core/layout.h"
 #include "scope/core/scale.h"
+#include "scope_fixtures.h"
 
 namespace {
 
-std::wstring ClassOf(HWND hWnd) {
-    wchar_t name[64] = {};
-    ::GetClassName(hWnd, name, 64);
-    return name;
-}
-
-// The child windows of a window in z-order: a new child goes below its siblings, so this is
-// the order of creation.
-std::vector<HWND> Children(HWND parent) {
-    std::vector<HWND> children;
-    for (HWND child = ::GetWindow(parent, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-        children.push_back(child);
-    return children;
-}
-
-struct Scope : testing::Test {
-    void SetUp() override {
-        m_host = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 500, 400, nullptr,
-                                  nullptr, ::GetModuleHandle(nullptr), nullptr);
-        m_static = ::CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
-                                    m_host, nullptr, ::GetModuleHandle(nullptr), nullptr);
-        ASSERT_TRUE(m_static);
-    }
-    void TearDown() override { ::DestroyWindow(m_host); }
-
-    // Channels 0 to 3 shown and laid out, fed with 100 samples each.
-    void ShowAndFeed(COscilloscope& scope, std::uint32_t tick = 100) {
-        for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
-        scope.RecalcLayout();
-        for (int i = 0; i < 8; ++i) {
-            m_samples[i].resize(100);
-            for (int k = 0; k < 100; ++k) m_samples[i][k] = std::sin(k * 0.1 + i);
-            m_values[i] = m_samples[i].data();
-        }
-        scope.SetData(tick, m_values, 100);
-    }
-
-    HWND m_host = nullptr;
-    HWND m_static = nullptr;
-    std::vector<double> m_samples[8];
-    const double* m_values[8] = {};
-};
+using Scope = CControlTest;
 
 void ExpectChildren(COscilloscope& scope) {
     const std::vector<HWND> children = Children(scope);
@@ -100,7 +62,7 @@ TEST_F(Scope, SubclassingAStaticBuildsTheControlWithDefaultSettings) {
 
 TEST_F(Scope, CreatedAsAWindowBuildsTheSameControl) {
     COscilloscope scope;
-    ASSERT_TRUE(scope.Create(m_host, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
+    ASSERT_TRUE(scope.Create(m_parent, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
     EXPECT_EQ(ClassOf(scope), L"WTL_Oscilloscope");
     ExpectChildren(scope);
 }
@@ -132,16 +94,7 @@ TEST_F(Scope, ChildrenLandOnTheLayoutsRectangles) {
         scope.m_topAxisVisible = c.top;
         scope.m_rightAxesVisible = c.right;
         scope.RecalcLayout();
-        const COscilloscopeLayout want =
-            ComputeLayout(400, 300, c.shown, c.top, true, true, c.right);
-        for (int i = 0; i < 8; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_PRED2(Same, PlaceOf(scope.m_channels[i]), want.m_channels[i]);
-            EXPECT_PRED2(Same, PlaceOf(scope.m_leftAxes[i]), want.m_leftAxes[i]);
-            EXPECT_PRED2(Same, PlaceOf(scope.m_rightAxes[i]), want.m_rightAxes[i]);
-        }
-        EXPECT_PRED2(Same, PlaceOf(scope.m_topAxis), want.m_topAxis);
-        EXPECT_PRED2(Same, PlaceOf(scope.m_bottomAxis), want.m_bottomAxis);
+        ExpectLaidOut(scope, ComputeLayout(400, 300, c.shown, c.top, true, true, c.right));
     }
     // Lower than the axes need: empty channels, no fault.
     ::MoveWindow(m_static, 0, 0, 400, 30, FALSE);
@@ -301,8 +254,8 @@ TEST_F(Scope, ARepeatedSetDataInvalidatesTheChannelsButNotTheAxes) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
     ShowAndFeed(scope);
-    ::UpdateWindow(m_host);
-    ::RedrawWindow(m_host, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    ::UpdateWindow(m_parent);
+    ::RedrawWindow(m_parent, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
     scope.SetData(100, m_values, 100);
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(::GetUpdateRect(scope.m_channels[i], nullptr, FALSE)) << i;
@@ -315,40 +268,36 @@ ZoomRange RangesOf(const COscilloscopeChannel& channel) {
     return CurrentRanges(channel);
 }
 
-bool Equal(const ZoomRange& a, const ZoomRange& b) {
-    return a.xMin == b.xMin && a.xMax == b.xMax && a.yMin == b.yMin && a.yMax == b.yMax;
-}
-
-bool Finite(const ZoomRange& r) {
-    return std::isfinite(r.xMin) && std::isfinite(r.xMax) && std::isfinite(r.yMin) &&
-           std::isfinite(r.yMax) && r.xMin < r.xMax && r.yMin < r.yMax;
+// Every channel's, hidden ones too.
+std::array<ZoomRange, kChannelCount> RangesOf(const COscilloscope& scope) {
+    std::array<ZoomRange, kChannelCount> ranges;
+    for (int i = 0; i < kChannelCount; ++i) ranges[i] = RangesOf(scope.m_channels[i]);
+    return ranges;
 }
 
 TEST_F(Scope, ZoomOutAndInRestoreExactly) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
     ShowAndFeed(scope);
-    ZoomRange before[8];
-    for (int i = 0; i < 8; ++i) before[i] = RangesOf(scope.m_channels[i]);
+    const auto before = RangesOf(scope);
     const POINT a = {40, 10}, b = {150, 40};
     scope.ZoomToRect(&a, &b);
-    ZoomRange zoomed[8];
+    const auto zoomed = RangesOf(scope);
     for (int i = 0; i < 8; ++i) {
-        zoomed[i] = RangesOf(scope.m_channels[i]);
-        EXPECT_TRUE(Finite(zoomed[i])) << i;  // hidden channels too
+        EXPECT_TRUE(IsFiniteAndOpen(zoomed[i])) << i;  // hidden channels too
         EXPECT_EQ(scope.m_undoStacks[i].size(), 1u);
     }
-    EXPECT_FALSE(Equal(zoomed[0], before[0]));
+    EXPECT_NE(zoomed[0], before[0]);
     EXPECT_EQ(scope.m_bottomAxis.m_min, zoomed[0].xMin);  // X axes follow channel 0
     EXPECT_EQ(scope.m_leftAxes[1].m_max, zoomed[1].yMax);
 
     scope.ZoomHistory(0);
-    for (int i = 0; i < 8; ++i) EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), before[i]) << i;
+    EXPECT_EQ(RangesOf(scope), before);
     EXPECT_EQ(scope.m_channels[0].m_dataMin, before[0].yMin);  // data range set from the entry
     scope.ZoomHistory(1);
-    for (int i = 0; i < 8; ++i) EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), zoomed[i]) << i;
+    EXPECT_EQ(RangesOf(scope), zoomed);
     scope.ZoomHistory(7);  // no such step: nothing
-    for (int i = 0; i < 8; ++i) EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), zoomed[i]) << i;
+    EXPECT_EQ(RangesOf(scope), zoomed);
 }
 
 // A missing corner is no selection: no history entry, no range changed.
@@ -356,17 +305,14 @@ TEST_F(Scope, ZoomToRectWithANullCornerDoesNothing) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
     ShowAndFeed(scope);
-    ZoomRange before[8];
-    for (int i = 0; i < 8; ++i) before[i] = RangesOf(scope.m_channels[i]);
+    const auto before = RangesOf(scope);
     const double axisMin = scope.m_bottomAxis.m_min, axisMax = scope.m_leftAxes[0].m_max;
     const POINT corner = {40, 10};
     scope.ZoomToRect(nullptr, &corner);
     scope.ZoomToRect(&corner, nullptr);
     scope.ZoomToRect(nullptr, nullptr);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_PRED2(Equal, RangesOf(scope.m_channels[i]), before[i]) << i;
-        EXPECT_TRUE(scope.m_undoStacks[i].empty()) << i;
-    }
+    EXPECT_EQ(RangesOf(scope), before);
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(scope.m_undoStacks[i].empty()) << i;
     EXPECT_EQ(scope.m_bottomAxis.m_min, axisMin);
     EXPECT_EQ(scope.m_leftAxes[0].m_max, axisMax);
 }
@@ -389,12 +335,11 @@ TEST_F(Scope, ZoomModesChangeTheirRangesAndAlwaysRecordAll) {
         EXPECT_EQ(after.xMin != before.xMin, c.x);
         EXPECT_EQ(after.yMin != before.yMin, c.y);
         ASSERT_EQ(scope.m_undoStacks[1].size(), 1u);
-        EXPECT_PRED2(Equal, scope.m_undoStacks[1][0], before);  // all four ranges recorded
+        EXPECT_EQ(scope.m_undoStacks[1][0], before);  // all four ranges recorded
         scope.ZoomHistory(0);
-        EXPECT_PRED2(Equal, RangesOf(scope.m_channels[1]), before);
+        EXPECT_EQ(RangesOf(scope.m_channels[1]), before);
         ::DestroyWindow(m_static);
-        m_static = ::CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
-                                    m_host, nullptr, ::GetModuleHandle(nullptr), nullptr);
+        m_static = NewStatic();
     }
 }
 
@@ -415,8 +360,7 @@ TEST_F(Scope, XAxesFollowTheFirstShownChannel) {
     const double axisMin = scope.m_bottomAxis.m_min;
     scope.ZoomHistory(0);
     EXPECT_EQ(scope.m_bottomAxis.m_min, axisMin);
-    for (const COscilloscopeChannel& channel : scope.m_channels)
-        EXPECT_TRUE(Finite(RangesOf(channel)));
+    for (const ZoomRange& ranges : RangesOf(scope)) EXPECT_TRUE(IsFiniteAndOpen(ranges));
 }
 
 TEST_F(Scope, ADragInAChannelZoomsTheControl) {
@@ -429,10 +373,10 @@ TEST_F(Scope, ADragInAChannelZoomsTheControl) {
     channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 40));
     channel.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 40));
     EXPECT_EQ(scope.m_undoStacks[0].size(), 1u);
-    EXPECT_FALSE(Equal(RangesOf(scope.m_channels[0]), before));
+    EXPECT_NE(RangesOf(scope.m_channels[0]), before);
     // A right click steps back out.
     channel.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
-    EXPECT_PRED2(Equal, RangesOf(scope.m_channels[0]), before);
+    EXPECT_EQ(RangesOf(scope.m_channels[0]), before);
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../native/fake_host.h"
 #include "dib.h"
+#include "parent.h"
 #include "reference_paint.h"
 #include "scope/channel.h"
+#include "scope_fixtures.h"
 
 namespace {
 
@@ -164,19 +165,10 @@ std::vector<Scene> Scenes() {
     return scenes;
 }
 
-struct PaintIdentity : testing::Test {
-    void SetUp() override {
-        m_parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr,
-                                    ::GetModuleHandle(nullptr), nullptr);
-        ASSERT_TRUE(m_parent);
-    }
-    void TearDown() override { ::DestroyWindow(m_parent); }
-
+struct PaintIdentity : CChannelTest {
     // Sets the channel up for the scene; the channel window is w x h.
     void Prepare(COscilloscopeChannel& channel, const Scene& s) {
-        ASSERT_TRUE(channel.Create(m_parent, RECT{0, 0, s.width, s.height}, nullptr,
-                                   WS_CHILD | WS_VISIBLE | SS_NOTIFY));
-        channel.m_host = &m_host;
+        Make(channel, s.width, s.height);
         m_host.m_gridVisible = s.grid;
         m_host.m_pointStyle = s.style;
         channel.m_lineColor = s.line;
@@ -184,29 +176,11 @@ struct PaintIdentity : testing::Test {
         channel.m_xMin = s.xMin;
         channel.m_xMax = s.xMax;
         channel.SetYRange(s.yMin, s.yMax);
-        const std::size_t count = s.samples.empty() ? s.points.size() : s.samples.size();
-        m_samples = s.samples.empty() ? std::vector<double>(count, 0.0) : s.samples;
-        channel.m_values = count ? m_samples.data() : nullptr;
-        channel.m_count = static_cast<std::uint32_t>(count);
         channel.m_firstIndex = 0;
-        channel.m_points.reset(count ? new POINT[count] : nullptr);
-        channel.UpdatePoints();
+        Feed(channel, s.samples.empty() ? std::vector<double>(s.points.size(), 0.0) : s.samples);
         if (s.samples.empty())
-            for (std::size_t i = 0; i < count; ++i) channel.m_points[i] = s.points[i];
+            for (std::size_t i = 0; i < s.points.size(); ++i) channel.m_points[i] = s.points[i];
     }
-
-    // The first pixel where two pictures of the same size differ, as text; empty when none.
-    static std::string FirstDifference(const CDib& a, const CDib& b) {
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (a.Pixel(x, y) != b.Pixel(x, y))
-                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        return "";
-    }
-
-    HWND m_parent = nullptr;
-    CFakeHost m_host;
-    std::vector<double> m_samples;
 };
 
 TEST_F(PaintIdentity, EveryScenePaintsThePixelsOfThePlainDrawing) {
@@ -221,8 +195,8 @@ TEST_F(PaintIdentity, EveryScenePaintsThePixelsOfThePlainDrawing) {
         const CPixelBuffer surface = direct.surface();
         channel.DrawContent(direct.dc(), client, &surface);
         channel.DrawContent(plain.dc(), client);  // without the bits: every step through GDI
-        EXPECT_EQ(FirstDifference(reference, direct), "");
-        EXPECT_EQ(FirstDifference(reference, plain), "");
+        EXPECT_EQ(reference.Difference(direct), "");
+        EXPECT_EQ(reference.Difference(plain), "");
         channel.DestroyWindow();
     }
 }
@@ -239,7 +213,7 @@ TEST_F(PaintIdentity, AKeptMarkerFollowsItsStyleAndColours) {
         ReferencePaint(channel, m_host, reference.dc(), client);
         const CPixelBuffer surface = direct.surface();
         channel.DrawContent(direct.dc(), client, &surface);
-        return FirstDifference(reference, direct);
+        return reference.Difference(direct);
     };
     EXPECT_EQ(same(), "");
     m_host.m_pointStyle = psXCross;
@@ -253,19 +227,16 @@ TEST_F(PaintIdentity, AKeptMarkerFollowsItsStyleAndColours) {
 
 // Through the window's own paint, read back from the screen.
 TEST_F(PaintIdentity, TheWindowShowsThePixelsOfThePlainDrawing) {
-    ::SetWindowPos(m_parent, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    ShowOnScreen();
     COscilloscopeChannel channel;
     const Scene s = {"sine", 300, 120,  psUTriangle, true,         0xFFFFFF, 0x00FFFF,
                      0,      99,  -1.1, 1.1,         Sine(100, 2), {}};
     Prepare(channel, s);
     channel.Invalidate(FALSE);
     channel.UpdateWindow();
-    CDib reference(s.width, s.height), screen(s.width, s.height);
+    CDib reference(s.width, s.height);
     ReferencePaint(channel, m_host, reference.dc(), RECT{0, 0, s.width, s.height});
-    const HDC dc = ::GetDC(channel);
-    ::BitBlt(screen.dc(), 0, 0, s.width, s.height, dc, 0, 0, SRCCOPY);
-    ::ReleaseDC(channel, dc);
-    EXPECT_EQ(FirstDifference(reference, screen), "");
+    EXPECT_EQ(reference.Difference(*Screen(channel)), "");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "dib.h"
+#include "parent.h"
+#include "scope_fixtures.h"
 
 namespace {
 
@@ -66,34 +68,13 @@ private:
     static inline int s_depth = 0, s_maxDepth = 0;
 };
 
-struct PaintPass : testing::Test {
-    void SetUp() override {
-        m_host = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 500, 400, nullptr,
-                                  nullptr, ::GetModuleHandle(nullptr), nullptr);
-        m_static = ::CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300,
-                                    m_host, nullptr, ::GetModuleHandle(nullptr), nullptr);
-        ASSERT_TRUE(m_static);
-        for (int i = 0; i < kChannelCount; ++i) {
-            m_samples[i].resize(200);
-            for (int k = 0; k < 200; ++k) m_samples[i][k] = std::sin(k * 0.1 + i);
-            m_values[i] = m_samples[i].data();
-        }
-    }
-    void TearDown() override { ::DestroyWindow(m_host); }
-
-    HWND m_host = nullptr;
-    HWND m_static = nullptr;
-    std::vector<double> m_samples[kChannelCount];
-    const double* m_values[kChannelCount] = {};
-};
+using PaintPass = CControlTest;
 
 TEST_F(PaintPass, APaintBringsEveryOtherWaitingChildUpToDateOnce) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
-    for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
-    scope.RecalcLayout();
-    scope.SetData(100, m_values, 100);
-    ::UpdateWindow(m_host);
+    ShowAndFeed(scope);
+    ::UpdateWindow(m_parent);
     std::vector<HWND> children = {scope.m_topAxis, scope.m_bottomAxis};
     for (int i = 0; i < kChannelCount; ++i)
         children.insert(children.end(),
@@ -138,10 +119,10 @@ TEST_F(PaintPass, APaintBringsEveryOtherWaitingChildUpToDateOnce) {
 TEST_F(PaintPass, ChannelsOutsideTheControlPaintOnlyThemselves) {
     // Under a plain window, and as a top-level window with no parent at all.
     COscilloscopeChannel first, second, alone;
-    ASSERT_TRUE(first.Create(m_host, RECT{0, 0, 100, 50}, nullptr, WS_CHILD | WS_VISIBLE));
-    ASSERT_TRUE(second.Create(m_host, RECT{0, 60, 100, 110}, nullptr, WS_CHILD | WS_VISIBLE));
+    ASSERT_TRUE(first.Create(m_parent, RECT{0, 0, 100, 50}, nullptr, WS_CHILD | WS_VISIBLE));
+    ASSERT_TRUE(second.Create(m_parent, RECT{0, 60, 100, 110}, nullptr, WS_CHILD | WS_VISIBLE));
     ASSERT_TRUE(alone.Create(nullptr, RECT{0, 0, 100, 50}, nullptr, WS_POPUP | WS_VISIBLE));
-    ::UpdateWindow(m_host);
+    ::UpdateWindow(m_parent);
     CPaintCounter counter;
     for (HWND window : {first.m_hWnd, second.m_hWnd, alone.m_hWnd}) counter.Watch(window);
     for (CWindow* window : {&first, &second, &alone}) window->Invalidate(FALSE);
@@ -159,32 +140,23 @@ TEST_F(PaintPass, ChannelsOutsideTheControlPaintOnlyThemselves) {
 TEST_F(PaintPass, AFeedThatOutrunsThePaintWaitsForTheControlsTimer) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
-    for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
-    scope.RecalcLayout();
-    scope.SetData(100, m_values, 100);
-    ::UpdateWindow(m_host);
+    ShowAndFeed(scope);
+    ::UpdateWindow(m_parent);
     std::vector<HWND> fed = {scope.m_bottomAxis};
     for (int i = 0; i < 4; ++i) fed.push_back(scope.m_channels[i]);
 
     // A message that arrived while the strips painted: the host feeds faster than they paint.
-    ::PostMessage(m_host, WM_NULL, 0, 0);
+    ::PostMessage(m_parent, WM_NULL, 0, 0);
     scope.SetData(150, m_values, 100);
     ::UpdateWindow(scope.m_channels[0]);
     scope.SetData(151, m_values, 100);  // a new X range again
     for (HWND window : fed) EXPECT_FALSE(::GetUpdateRect(window, nullptr, FALSE));
 
     // The control's timer ends the hold, and what was fed meanwhile is shown.
-    const DWORD start = ::GetTickCount();
-    MSG msg;
-    while (!::GetUpdateRect(scope.m_channels[0], nullptr, FALSE) &&
-           ::GetTickCount() - start < 1000) {
-        if (::PeekMessage(&msg, scope, WM_TIMER, WM_TIMER, PM_REMOVE))
-            ::DispatchMessage(&msg);
-        else
-            ::Sleep(1);
-    }
+    PumpUntil([&] { return ::GetUpdateRect(scope.m_channels[0], nullptr, FALSE) != FALSE; }, 1000,
+              scope, WM_TIMER, WM_TIMER);
     for (HWND window : fed) EXPECT_TRUE(::GetUpdateRect(window, nullptr, FALSE));
-    while (::PeekMessage(&msg, m_host, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) continue;
+    DiscardPosted(m_parent);
 }
 
 // A host fed one sample a message from a worker thread at 1 kHz, which reads its strips' pixels
@@ -200,13 +172,9 @@ public:
             m_samples[i].resize(kSamples);
             for (int k = 0; k < kSamples; ++k) m_samples[i][k] = std::sin(k * 0.07 + i) * (i + 1);
         }
-        WNDCLASS wc = {};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = ::GetModuleHandle(nullptr);
-        wc.lpszClassName = L"PaintPassTest.Host";
-        ::RegisterClass(&wc);
-        m_hWnd = ::CreateWindowEx(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 500, 420,
-                                  nullptr, nullptr, wc.hInstance, this);
+        RegisterTestClass(L"PaintPassTest.Host", Proc);
+        m_hWnd = ::CreateWindowEx(0, L"PaintPassTest.Host", L"", WS_POPUP | WS_VISIBLE, 0, 0, 500,
+                                  420, nullptr, nullptr, ::GetModuleHandle(nullptr), this);
         if (!m_hWnd) return;
         m_scope.Create(m_hWnd, RECT{0, 0, 480, 400}, nullptr,
                        WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN);
@@ -239,16 +207,7 @@ public:
             ::PostMessage(m_hWnd, kDone, 0, 0);
         });
         ::SetTimer(m_hWnd, 1, kTimerMs, nullptr);
-        const double deadline = NowMs() + kSamples + 3000;
-        while (!m_done && NowMs() < deadline) {
-            MSG msg;
-            if (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessage(&msg);
-            } else {
-                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            }
-        }
+        PumpUntil([&] { return m_done; }, kSamples + 3000);
         ::KillTimer(m_hWnd, 1);
         stop = true;
         worker.join();
@@ -316,10 +275,7 @@ private:
         if (feeding) m_ticks.push_back(now);
         for (int i = 0; i < kShown; ++i) {
             CDib& dib = *m_dibs[i];
-            const HWND strip = m_scope.m_channels[i];
-            const HDC dc = ::GetDC(strip);
-            ::BitBlt(dib.dc(), 0, 0, dib.width(), dib.height(), dc, 0, 0, SRCCOPY);
-            ::ReleaseDC(strip, dc);
+            dib.CopyFrom(m_scope.m_channels[i]);
             ::GdiFlush();
             const CPixelBuffer bits = dib.surface();
             std::uint64_t hash = 1469598103934665603ull;  // FNV-1a

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../native/framed_pixels.h"
 #include "dib.h"
 #include "scope/core/scale.h"
 
@@ -89,15 +90,8 @@ struct CDotted : CStyle {
 // they are.
 class CCanvas {
 public:
-    static constexpr int kFrame = 2;
-
     CCanvas(int width, int height)
-        : m_dib(width, height),
-          m_stride(width + 2 * kFrame),
-          m_ours(static_cast<std::size_t>(m_stride) * (height + 2 * kFrame)) {
-        DIBSECTION dib;
-        ::GetObject(::GetCurrentObject(m_dib.dc(), OBJ_BITMAP), sizeof dib, &dib);
-        m_gdi = static_cast<std::uint32_t*>(dib.dsBm.bmBits);
+        : m_dib(width, height), m_ours(width, height, 2, kGuard, kClear) {
         m_previousPen = ::GetCurrentObject(m_dib.dc(), OBJ_PEN);
     }
     ~CCanvas() { ::SelectObject(m_dib.dc(), m_previousPen); }
@@ -107,23 +101,21 @@ public:
     HDC dc() const { return m_dib.dc(); }
     int width() const { return m_dib.width(); }
     int height() const { return m_dib.height(); }
-    CPixelBuffer Ours() { return {&Our(0, 0), width(), height(), m_stride}; }
+    CPixelBuffer Ours() { return m_ours.Buffer(); }
 
     void Clear() {
         ::GdiFlush();
-        std::fill_n(m_gdi, static_cast<std::size_t>(width()) * height(), kClear);
-        std::fill(m_ours.begin(), m_ours.end(), kGuard);
-        for (int y = 0; y < height(); ++y) std::fill_n(&Our(0, y), width(), kClear);
+        std::fill_n(Gdi(0, 0), static_cast<std::size_t>(width()) * height(), kClear);
+        m_ours.Clear();
     }
     // The first pixel, guard frame included, where ours is not GDI's (or the guard); false when
     // there is none.
     bool FindDifference(int& x, int& y, std::uint32_t& gdi, std::uint32_t& ours) {
         ::GdiFlush();
-        for (y = -kFrame; y < height() + kFrame; ++y)
-            for (x = -kFrame; x < width() + kFrame; ++x) {
-                const bool inside = x >= 0 && x < width() && y >= 0 && y < height();
-                gdi = inside ? m_gdi[y * width() + x] : kGuard;
-                ours = Our(x, y);
+        for (y = -m_ours.frame(); y < height() + m_ours.frame(); ++y)
+            for (x = -m_ours.frame(); x < width() + m_ours.frame(); ++x) {
+                gdi = m_ours.Inside(x, y) ? *Gdi(x, y) : kGuard;
+                ours = m_ours.At(x, y);
                 if (gdi != ours) return true;
             }
         return false;
@@ -131,21 +123,17 @@ public:
     bool Differs() {
         ::GdiFlush();
         for (int y = 0; y < height(); ++y)
-            if (!std::equal(m_gdi + y * width(), m_gdi + (y + 1) * width(), &Our(0, y)))
-                return true;
-        return std::count(m_ours.begin(), m_ours.end(), kGuard) !=
-               static_cast<std::ptrdiff_t>(m_ours.size()) - width() * height();
+            if (!std::equal(Gdi(0, y), Gdi(0, y + 1), &m_ours.At(0, y))) return true;
+        return !m_ours.FrameKept();
     }
 
 private:
     static constexpr std::uint32_t kGuard = 0x123456;
 
-    std::uint32_t& Our(int x, int y) { return m_ours[(y + kFrame) * m_stride + x + kFrame]; }
+    std::uint32_t* Gdi(int x, int y) const { return m_dib.surface().Row(y) + x; }
 
     CDib m_dib;
-    int m_stride;
-    std::vector<std::uint32_t> m_ours;
-    std::uint32_t* m_gdi = nullptr;
+    CFramedPixels m_ours;
     HGDIOBJ m_previousPen;
 };
 
@@ -156,6 +144,12 @@ struct CBatch {
 
     void Begin() { m_starts.push_back(m_points.size()); }
     void Add(LONG x, LONG y) { m_points.push_back({x, y}); }
+    // A line of two points.
+    void AddSegment(POINT a, POINT b) {
+        Begin();
+        Add(a.x, a.y);
+        Add(b.x, b.y);
+    }
     int Lines() const { return static_cast<int>(m_starts.size()); }
     const POINT* Line(int k) const { return m_points.data() + m_starts[k]; }
     int Count(int k) const {
@@ -378,14 +372,10 @@ public:
         }
         if (Uniform(0, 1)) std::swap(a, b);
         LONG c = Uniform(0, 4) ? Uniform(0, across - 1) : Coordinate(across);
-        batch.Begin();
-        if (horizontal) {
-            batch.Add(a, c);
-            batch.Add(b, c);
-        } else {
-            batch.Add(c, a);
-            batch.Add(c, b);
-        }
+        if (horizontal)
+            batch.AddSegment({a, c}, {b, c});
+        else
+            batch.AddSegment({c, a}, {c, b});
     }
 
 private:
@@ -417,23 +407,31 @@ void CompareRandom(const CStyle& style, std::uint32_t seed, int batches, Make&& 
     }
 }
 
+// For every start from `from` up to `to` (excluded) in both coordinates, the batch of lines that
+// lines(start, batch) adds, compared; stops at the first that differs.
+template <class TLines>
+void CompareFromEveryStart(const CStyle& style, int width, int height, POINT from, POINT to,
+                           TLines&& lines, const char* what) {
+    CCanvas canvas(width, height);
+    CBatch batch;
+    for (LONG x = from.x; x < to.x; ++x)
+        for (LONG y = from.y; y < to.y; ++y) {
+            batch.Reset();
+            lines(POINT{x, y}, batch);
+            ASSERT_TRUE(Compare(canvas, style, batch, what));
+        }
+}
+
 TEST(RasterAgainstGdi, SolidSegmentsMatchPolylineForEveryEndAroundASmallBitmap) {
     // Every segment with ends within three pixels of a 5 x 4 bitmap: all octants, slopes and
     // halfway cases at small scale, clipped on every side.
-    CSolid solid;
-    CCanvas canvas(5, 4);
-    CBatch batch;
-    for (LONG x0 = -3; x0 < 8; ++x0)
-        for (LONG y0 = -3; y0 < 7; ++y0) {
-            batch.Reset();
+    CompareFromEveryStart(
+        CSolid(), 5, 4, {-3, -3}, {8, 7},
+        [](POINT start, CBatch& batch) {
             for (LONG x1 = -3; x1 < 8; ++x1)
-                for (LONG y1 = -3; y1 < 7; ++y1) {
-                    batch.Begin();
-                    batch.Add(x0, y0);
-                    batch.Add(x1, y1);
-                }
-            ASSERT_TRUE(Compare(canvas, solid, batch, "every segment from this start"));
-        }
+                for (LONG y1 = -3; y1 < 7; ++y1) batch.AddSegment(start, {x1, y1});
+        },
+        "every segment from this start");
 }
 
 TEST(RasterAgainstGdi, SolidSegmentsMatchPolylineOnAMillionRandomOnes) {
@@ -442,9 +440,7 @@ TEST(RasterAgainstGdi, SolidSegmentsMatchPolylineOnAMillionRandomOnes) {
     CompareRandom(solid, 20240601u, 820, [](CLineMaker& maker, CBatch& batch) {
         POINT a, b;
         maker.Segment(a, b);
-        batch.Begin();
-        batch.Add(a.x, a.y);
-        batch.Add(b.x, b.y);
+        batch.AddSegment(a, b);
     });
 }
 
@@ -473,22 +469,18 @@ TEST(RasterAgainstGdi, SolidTraceMatchesPolyline) {
 }
 
 TEST(RasterAgainstGdi, DottedLinesMatchPolylineForEveryEndAroundASmallBitmap) {
-    CDotted dotted;
-    CCanvas canvas(7, 5);
-    CBatch batch;
-    for (LONG c = -1; c < 8; ++c)
-        for (LONG a = -14; a < 21; ++a) {
-            batch.Reset();
+    // From (a, c) along row c and from (c, a) along column c, for the rows and columns at and
+    // around a 7 x 5 bitmap, to every end b from -14 to 20.
+    CompareFromEveryStart(
+        CDotted(), 7, 5, {-1, -14}, {8, 21},
+        [](POINT start, CBatch& batch) {
+            const LONG c = start.x, a = start.y;
             for (LONG b = -14; b < 21; ++b) {
-                batch.Begin();
-                batch.Add(a, c);
-                batch.Add(b, c);
-                batch.Begin();
-                batch.Add(c, a);
-                batch.Add(c, b);
+                batch.AddSegment({a, c}, {b, c});
+                batch.AddSegment({c, a}, {c, b});
             }
-            ASSERT_TRUE(Compare(canvas, dotted, batch, "every dotted line from this start"));
-        }
+        },
+        "every dotted line from this start");
 }
 
 TEST(RasterAgainstGdi, DottedLinesMatchPolylineOnAMillionRandomOnes) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <vector>
 
+#include "parent.h"
 #include "scope/oscilloscope.h"
 
 namespace {
@@ -20,12 +21,12 @@ WORD Characteristics(const std::uint8_t* image) {
     return nt->OptionalHeader.DllCharacteristics;
 }
 
-constexpr WORD kDepAndAslr = IMAGE_DLLCHARACTERISTICS_NX_COMPAT | IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE;
+constexpr WORD kDepAndAslr =
+    IMAGE_DLLCHARACTERISTICS_NX_COMPAT | IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE;
 
 TEST(Security, NoPageIsWritableAndExecutable) {
     // The control at work first, so that whatever it allocates is part of the scan.
-    const HWND parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 300, nullptr,
-                                         nullptr, ::GetModuleHandle(nullptr), nullptr);
+    const HWND parent = CreateStatic(nullptr, WS_POPUP, RECT{0, 0, 400, 300});
     COscilloscope scope;
     ASSERT_TRUE(scope.Create(parent, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
     scope.m_channelVisible[0] = true;

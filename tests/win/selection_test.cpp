@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "../native/fake_host.h"
 #include "dib.h"
+#include "parent.h"
 #include "scope/channel.h"
+#include "scope_fixtures.h"
 
 namespace {
-
-LPARAM At(int x, int y) {
-    return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)),
-                      static_cast<WORD>(static_cast<short>(y)));
-}
 
 std::vector<double> Wave(int count, double phase) {
     std::vector<double> samples(count);
@@ -27,24 +23,20 @@ std::vector<double> Wave(int count, double phase) {
     return samples;
 }
 
-struct ScreenSelection : testing::Test {
+struct ScreenSelection : CChannelTest {
     void SetUp() override {
-        m_parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP, 20, 20, 400, 200, nullptr, nullptr,
-                                    ::GetModuleHandle(nullptr), nullptr);
-        ASSERT_TRUE(m_parent);
-        ::ShowWindow(m_parent, SW_SHOWNOACTIVATE);
+        CChannelTest::SetUp();
+        ShowOnScreen();
         m_channel.reset(new COscilloscopeChannel);
     }
     void TearDown() override {
         m_channel.reset();
-        ::DestroyWindow(m_parent);
+        CChannelTest::TearDown();
     }
 
     // A 300 x 120 strip with grid, trace and markers, painted.
     void Make(COscilloscopeChannel& channel) {
-        ASSERT_TRUE(channel.Create(m_parent, RECT{0, 0, 300, 120}, nullptr,
-                                   WS_CHILD | WS_VISIBLE | SS_NOTIFY));
-        channel.m_host = &m_host;
+        CChannelTest::Make(channel, 300, 120);
         m_host.m_gridVisible = true;
         m_host.m_pointStyle = psCircle;
         channel.m_xMin = 0;
@@ -53,31 +45,16 @@ struct ScreenSelection : testing::Test {
         Feed(channel, Wave(100, 0));
         channel.UpdateWindow();
     }
-    void Feed(COscilloscopeChannel& channel, std::vector<double> samples) {
-        m_samples = std::move(samples);
-        channel.m_values = m_samples.data();
-        channel.m_count = static_cast<std::uint32_t>(m_samples.size());
-        channel.m_points.reset(new POINT[m_samples.size()]);
-        channel.UpdatePoints();
+    // The drag that every test begins with: a press, and a move to the opposite corner.
+    static void StartDrag(COscilloscopeChannel& channel) {
+        channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(40, 30));
+        channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(200, 90));
     }
 
-    static RECT Client(HWND window) {
-        RECT client = {};
-        ::GetClientRect(window, &client);
-        return client;
-    }
-    // What the window shows now.
-    static std::unique_ptr<CDib> Screen(HWND window) {
-        const RECT client = Client(window);
-        std::unique_ptr<CDib> dib(new CDib(client.right, client.bottom));
-        const HDC dc = ::GetDC(window);
-        ::BitBlt(dib->dc(), 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
-        ::ReleaseDC(window, dc);
-        return dib;
-    }
     // What the channel draws at its size, with the current selection's rectangle when asked.
     std::unique_ptr<CDib> Expected(bool withSelection) {
-        const RECT client = Client(*m_channel);
+        RECT client = {};
+        ::GetClientRect(*m_channel, &client);
         std::unique_ptr<CDib> dib(new CDib(client.right, client.bottom));
         const CPixelBuffer surface = dib->surface();
         m_channel->DrawContent(dib->dc(), client, &surface);
@@ -88,25 +65,11 @@ struct ScreenSelection : testing::Test {
         }
         return dib;
     }
-    // Empty when both show the same, else the first pixel that differs and the count.
-    static std::string Difference(const CDib& want, const CDib& got) {
-        if (want.width() != got.width() || want.height() != got.height()) return "size";
-        int count = 0;
-        std::string first;
-        for (int y = 0; y < want.height(); ++y)
-            for (int x = 0; x < want.width(); ++x)
-                if (want.Pixel(x, y) != got.Pixel(x, y) && count++ == 0)
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        return count ? first + " and " + std::to_string(count - 1) + " more" : "";
-    }
     void ExpectScreen(bool withSelection) {
         m_channel->UpdateWindow();
-        EXPECT_EQ(Difference(*Expected(withSelection), *Screen(*m_channel)), "");
+        EXPECT_EQ(Expected(withSelection)->Difference(*Screen(*m_channel)), "");
     }
 
-    HWND m_parent = nullptr;
-    CFakeHost m_host;
-    std::vector<double> m_samples;
     std::unique_ptr<COscilloscopeChannel> m_channel;
 };
 
@@ -157,8 +120,7 @@ TEST_F(ScreenSelection, EventsDuringADragKeepExactlyTheCurrentRectangleOnScreen)
         m_host = CFakeHost();
         Make(*m_channel);  // a fresh strip, as painted
         COscilloscopeChannel& channel = *m_channel;
-        channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(40, 30));
-        channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(200, 90));
+        StartDrag(channel);
         ExpectScreen(true);
 
         c.event(*this, channel);
@@ -175,8 +137,7 @@ TEST_F(ScreenSelection, EventsDuringADragKeepExactlyTheCurrentRectangleOnScreen)
         // Abandoned after the event instead of released: the same plain picture.
         channel.DestroyWindow();
         Make(channel);
-        channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(40, 30));
-        channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(200, 90));
+        StartDrag(channel);
         c.event(*this, channel);
         channel.UpdateWindow();
         channel.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(200, 90));
@@ -193,8 +154,7 @@ TEST_F(ScreenSelection, ADragEndedAfterAZoomModeChangeLeavesThePlainPicture) {
         m_host = CFakeHost();
         Make(*m_channel);
         COscilloscopeChannel& channel = *m_channel;
-        channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(40, 30));
-        channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(200, 90));
+        StartDrag(channel);
         m_host.m_zoomMode = zmHorizontal;
         channel.SendMessage(end, 0, At(200, 90));
         ExpectScreen(false);
@@ -219,8 +179,7 @@ TEST_F(ScreenSelection, LosingTheMouseAbandonsTheDrag) {
         m_host = CFakeHost();
         Make(*m_channel);
         COscilloscopeChannel& channel = *m_channel;
-        channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(40, 30));
-        channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(200, 90));
+        StartDrag(channel);
         ASSERT_EQ(::GetCapture(), channel.m_hWnd);
 
         c.event(channel, m_parent);
@@ -268,8 +227,7 @@ TEST_F(ScreenSelection, LettingGoOfTheWindowDuringADragEndsIt) {
     // The window destroyed: the object ends the drag, and a window created later starts fresh.
     COscilloscopeChannel& channel = *m_channel;
     Make(channel);
-    channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(40, 30));
-    channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(200, 90));
+    StartDrag(channel);
     channel.DestroyWindow();
     EXPECT_FALSE(channel.m_selecting);
     EXPECT_EQ(::GetCapture(), nullptr);
@@ -284,14 +242,13 @@ TEST_F(ScreenSelection, LettingGoOfTheWindowDuringADragEndsIt) {
 
     // The object destroyed: its window stays, without the rectangle and without the mouse.
     m_host.m_zoomCorners.clear();
-    channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(40, 30));
-    channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(200, 90));
+    StartDrag(channel);
     const std::unique_ptr<CDib> plain = Expected(false);
     const HWND window = channel;
     m_channel.reset();
     ASSERT_TRUE(::IsWindow(window));
     EXPECT_NE(::GetCapture(), window);
-    EXPECT_EQ(Difference(*plain, *Screen(window)), "");
+    EXPECT_EQ(plain->Difference(*Screen(window)), "");
     EXPECT_TRUE(m_host.m_zoomCorners.empty());
     ::DestroyWindow(window);
 }

@@ -24,7 +24,6 @@ public:
     // pixels, top-down): the pixels that agree are the marker's.
     void Capture(int style, COLORREF line, COLORREF fill, const std::uint32_t* over1,
                  const std::uint32_t* over2);
-    void Forget() { m_valid = false; }
 
     // Writes the marker with its point at (x, y), clipped to the surface.
     void Stamp(const CPixelBuffer& surface, int x, int y) const;
