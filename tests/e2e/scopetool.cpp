@@ -50,6 +50,10 @@ int Run(const wchar_t* program, DWORD seconds) {
     return 0;
 }
 
+int Number(const wchar_t* text) {
+    return static_cast<int>(std::wcstol(text, nullptr, 10));
+}
+
 HWND Control(int id) {
     const HWND dialog = ::FindWindowW(nullptr, g_caption);
     return dialog && id ? ::GetDlgItem(dialog, id) : dialog;
@@ -85,47 +89,45 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 4 && !std::wcscmp(argv[1], L"resize")) {
         const HWND window = Control(0);
         if (!window) return 1;
-        Resize(window, static_cast<int>(std::wcstol(argv[2], nullptr, 10)),
-               static_cast<int>(std::wcstol(argv[3], nullptr, 10)));
+        Resize(window, Number(argv[2]), Number(argv[3]));
         return 0;
     }
-    if (argc == 4) {
-        const int id = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+    if (argc == 3 || argc == 4) {
+        const wchar_t* command = argv[1];
+        const int id = Number(argv[2]);
         const HWND control = Control(id);
         if (!control) return 1;
-        if (!std::wcscmp(argv[1], L"text")) {
-            ::SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
-            return 0;
-        }
-        if (!std::wcscmp(argv[1], L"select")) {
-            ::SendMessageW(control, CB_SETCURSEL, std::wcstol(argv[3], nullptr, 10), 0);
-            ::SendMessageW(::GetParent(control), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
-                           reinterpret_cast<LPARAM>(control));
-            return 0;
-        }
-    }
-    if (argc == 3) {
-        const int id = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
-        const HWND control = Control(id);
-        if (!control) return 1;
-        if (!std::wcscmp(argv[1], L"enabled")) {
-            std::printf("%d\n", ::IsWindowEnabled(control) ? 1 : 0);
-            return 0;
-        }
-        if (!std::wcscmp(argv[1], L"position")) {
-            // Its own position; the error flag only says whether the box's text is a number.
-            std::printf("%d\n", static_cast<int>(::SendMessageW(control, UDM_GETPOS32, 0, 0)));
-            return 0;
-        }
-        RECT r;
-        if (id) {
-            ::GetWindowRect(control, &r);
+        if (argc == 4) {
+            if (!std::wcscmp(command, L"text")) {
+                ::SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]));
+                return 0;
+            }
+            if (!std::wcscmp(command, L"select")) {
+                ::SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(Number(argv[3])), 0);
+                ::SendMessageW(::GetParent(control), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                               reinterpret_cast<LPARAM>(control));
+                return 0;
+            }
         } else {
-            ::GetClientRect(control, &r);
-            ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            if (!std::wcscmp(command, L"enabled")) {
+                std::printf("%d\n", ::IsWindowEnabled(control) ? 1 : 0);
+                return 0;
+            }
+            if (!std::wcscmp(command, L"position")) {
+                // Its own position; the error flag only says whether the box's text is a number.
+                std::printf("%d\n", static_cast<int>(::SendMessageW(control, UDM_GETPOS32, 0, 0)));
+                return 0;
+            }
+            RECT r;
+            if (id) {
+                ::GetWindowRect(control, &r);
+            } else {
+                ::GetClientRect(control, &r);
+                ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&r), 2);
+            }
+            std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+            return 0;
         }
-        std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
-        return 0;
     }
     std::printf(
         "usage: scopetool [--window TITLE] run PROGRAM [SECONDS] | rect ID | enabled ID | text ID "
