@@ -13,7 +13,25 @@
 
 namespace {
 
-constexpr int kInset = 4;       // the inner rectangle lies this far inside the client area
+constexpr int kInset = 4;
+constexpr COLORREF kDeviceTextColor = 0xFF000000;  // m_textColor's "as the context has it"
+
+// Sets a text colour for the lifetime of this object, unless it is kDeviceTextColor.
+class CTextColor {
+public:
+    CTextColor(HDC dc, COLORREF color)
+        : m_dc(dc),
+          m_previous(color == kDeviceTextColor ? CLR_INVALID : ::SetTextColor(dc, color)) {}
+    ~CTextColor() {
+        if (m_previous != CLR_INVALID) ::SetTextColor(m_dc, m_previous);
+    }
+    CTextColor(const CTextColor&) = delete;
+    CTextColor& operator=(const CTextColor&) = delete;
+
+private:
+    HDC m_dc;
+    COLORREF m_previous;
+};                              // the inner rectangle lies this far inside the client area
 constexpr int kMajorTick = 10;  // tick lengths, in pixels
 constexpr int kMinorTick = 5;
 
@@ -264,6 +282,7 @@ void COscilloscopeAxis::PaintPerCall(HDC dc) {
     CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));
     CSelection selectedPen(dc, pen);
     CSelection selectedFont(dc, m_font);
+    const CTextColor textColor(dc, m_textColor);
     TEXTMETRIC metrics = {};
     const bool measured = ::GetTextMetrics(dc, &metrics);
     Walk(
@@ -479,7 +498,7 @@ bool COscilloscopeAxis::RenderLabels() {
 }
 
 bool COscilloscopeAxis::PaintComposed(HDC dc) {
-    const COLORREF ink = ::GetTextColor(dc);
+    const COLORREF ink = m_textColor == kDeviceTextColor ? ::GetTextColor(dc) : m_textColor;
     if (!m_font || !IsPlainColor(m_backColor) || !IsPlainColor(m_lineColor) || !IsPlainColor(ink) ||
         !DrawsAsDefault(dc) || !TakesPlainPixels(dc))
         return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "framework/gdi.h"
 #include "scope/core/layout.h"
 #include "scope/core/scale.h"
 #include "scope/paint_pass.h"
@@ -99,6 +100,11 @@ void COscilloscope::RecalcLayout() {
 }
 
 void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std::uint32_t count) {
+    m_fed = true;
+    m_fedTick = tick;
+    m_fedCount = count;
+    m_fedWithValues = values != nullptr;
+    for (int i = 0; i < kChannelCount; ++i) m_fedValues[i] = values ? values[i] : nullptr;
     // The oldest position wraps as the host's ticks do; the view's end counts on from it in
     // double, so a view never wraps or turns over, and positions past 2^32 continue it.
     const std::uint32_t firstIndex = tick - count;
@@ -212,6 +218,7 @@ void COscilloscope::ZoomToRect(const POINT* corner1, const POINT* corner2) {
         if (mode == zmRectangle || mode == zmVertical) channel.SetYRange(next.yMin, next.yMax);
     }
     ShowRanges();
+    NotifyZoomChanged();
 }
 
 void COscilloscope::ZoomHistory(int step) {
@@ -220,6 +227,159 @@ void COscilloscope::ZoomHistory(int step) {
     if (!WalkHistory(step, current, m_undoStacks, m_redoStacks)) return;
     for (int i = 0; i < kChannelCount; ++i) ApplyRanges(m_channels[i], current[i]);
     ShowRanges();
+    NotifyZoomChanged();
+}
+
+bool COscilloscope::CanZoomIn() const {
+    return !m_redoStacks[0].empty();  // the eight stacks are kept in step
+}
+
+bool COscilloscope::CanZoomOut() const {
+    return !m_undoStacks[0].empty();
+}
+
+void COscilloscope::ClearZoomHistory() {
+    for (int i = 0; i < kChannelCount; ++i) {
+        ZoomStack().swap(m_undoStacks[i]);
+        ZoomStack().swap(m_redoStacks[i]);
+    }
+    NotifyZoomChanged();
+}
+
+void COscilloscope::NotifyZoomChanged() {
+    const HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    if (!parent) return;
+    NMHDR header = {};
+    header.hwndFrom = m_hWnd;
+    header.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
+    header.code = OSCN_ZOOMCHANGED;
+    ::SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+void COscilloscope::SetChannelVisible(int channel, bool visible) {
+    if (channel < 0 || channel >= kChannelCount) return;
+    m_channelVisible[channel] = visible;
+    RecalcLayout();
+}
+
+void COscilloscope::SetTopAxisVisible(bool visible) {
+    m_topAxisVisible = visible;
+    RecalcLayout();
+}
+
+void COscilloscope::SetBottomAxisVisible(bool visible) {
+    m_bottomAxisVisible = visible;
+    RecalcLayout();
+}
+
+void COscilloscope::SetLeftAxesVisible(bool visible) {
+    m_leftAxesVisible = visible;
+    RecalcLayout();
+}
+
+void COscilloscope::SetRightAxesVisible(bool visible) {
+    m_rightAxesVisible = visible;
+    RecalcLayout();
+}
+
+void COscilloscope::SetGridVisible(bool visible) {
+    m_gridVisible = visible;
+    for (COscilloscopeChannel& channel : m_channels) InvalidateChild(channel);
+}
+
+void COscilloscope::SetPointStyle(int style) {
+    if (style < psNone || style > psXCross) return;
+    m_pointStyle = style;
+    for (COscilloscopeChannel& channel : m_channels) InvalidateChild(channel);
+}
+
+void COscilloscope::SetZoomMode(int mode) {
+    if (mode < zmRectangle || mode > zmVertical) return;
+    m_zoomMode = mode;
+    // A drag under way shows its rectangle in the new mode: its paint puts the new one up.
+    for (COscilloscopeChannel& channel : m_channels)
+        if (channel.m_selecting) InvalidateChild(channel);
+}
+
+void COscilloscope::SetZoomEnabled(bool enabled) {
+    m_zoomEnabled = enabled;  // read at the next mouse press
+}
+
+void COscilloscope::SetLastPoints(int points) {
+    m_lastPoints = std::max(points, 1);
+    if (m_fed) SetData(m_fedTick, m_fedWithValues ? m_fedValues : nullptr, m_fedCount);
+}
+
+void COscilloscope::SetColors(const COscilloscopeColors& colors) {
+    for (int i = 0; i < kChannelCount; ++i) {
+        COscilloscopeChannel& channel = m_channels[i];
+        channel.m_backColor = colors.m_stripBack;
+        channel.m_gridColor = colors.m_grid;
+        channel.m_markerColor = colors.m_markerFill;
+        channel.m_lineColor = colors.m_trace[i];
+        InvalidateChild(channel);
+    }
+    const COLORREF axisBack =
+        colors.m_axisBack == kDefaultColor ? ::GetSysColor(COLOR_BTNFACE) : colors.m_axisBack;
+    const auto paintAxis = [&](COscilloscopeAxis& axis) {
+        axis.m_backColor = axisBack;
+        axis.m_lineColor = colors.m_axisLine;
+        axis.m_textColor = colors.m_axisText;
+        InvalidateChild(axis);
+    };
+    paintAxis(m_topAxis);
+    paintAxis(m_bottomAxis);
+    for (int i = 0; i < kChannelCount; ++i) {
+        paintAxis(m_leftAxes[i]);
+        paintAxis(m_rightAxes[i]);
+    }
+    m_controlBack = colors.m_controlBack;
+    if (m_hWnd) Invalidate(TRUE);
+}
+
+COscilloscopeColors COscilloscope::GetColors() const {
+    COscilloscopeColors colors;
+    const COscilloscopeChannel& channel = m_channels[0];
+    colors.m_stripBack = channel.m_backColor;
+    colors.m_grid = channel.m_gridColor;
+    colors.m_markerFill = channel.m_markerColor;
+    for (int i = 0; i < kChannelCount; ++i) colors.m_trace[i] = m_channels[i].m_lineColor;
+    colors.m_axisBack = m_topAxis.m_backColor;
+    colors.m_axisLine = m_topAxis.m_lineColor;
+    colors.m_axisText = m_topAxis.m_textColor;
+    colors.m_controlBack = m_controlBack;
+    return colors;
+}
+
+LRESULT COscilloscope::OnEraseBackground(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = m_controlBack != kDefaultColor;
+    return 1;  // the paint fills the gaps; children paint themselves
+}
+
+LRESULT COscilloscope::OnPaint(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    if (m_controlBack == kDefaultColor) {
+        bHandled = FALSE;  // the window paints itself as before
+        return 0;
+    }
+    const CPaintDC dc(m_hWnd);
+    FillGaps(dc);
+    return 0;
+}
+
+void COscilloscope::FillGaps(HDC dc) {
+    const int saved = ::SaveDC(dc);
+    for (int k = 0; k < kChildCount; ++k) {
+        CWindow& child = Child(k);
+        RECT r = {};
+        if (!child.m_hWnd || !child.GetWindowRect(&r)) continue;
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        ::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+    }
+    RECT client = {};
+    GetClientRect(&client);
+    ::SetBkColor(dc, m_controlBack);
+    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+    if (saved) ::RestoreDC(dc, saved);
 }
 
 void COscilloscope::ShowRanges() {

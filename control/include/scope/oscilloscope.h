@@ -13,6 +13,29 @@
 #include "scope/core/host.h"
 #include "scope/core/zoom.h"
 
+// The code of the WM_NOTIFY that the control sends its parent after every zoom, zoom history step
+// and clearing of the history: the NMHDR's hwndFrom is the control's window, idFrom its control
+// ID. A host enables its In, Out and Top commands from CanZoomIn and CanZoomOut there.
+constexpr UINT OSCN_ZOOMCHANGED = 0x5C01;
+
+// A colour the control leaves to the platform: for axis label text the device context's text
+// colour, for the control's own background its window class's brush, for the axis background
+// the system's button face colour.
+constexpr COLORREF kDefaultColor = 0xFF000000;
+
+// Every colour of the control; a default-constructed set is the control's defaults.
+struct COscilloscopeColors {
+    COLORREF m_stripBack = 0x000000;   // the channels' background
+    COLORREF m_grid = 0x808080;        // the dotted grid
+    COLORREF m_markerFill = 0x00FFFF;  // the inside of markers
+    COLORREF m_trace[kChannelCount] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                       0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};  // and outlines
+    COLORREF m_axisBack = kDefaultColor;     // the axes' background, behind their labels too
+    COLORREF m_axisLine = 0x000000;          // the axes' line and ticks
+    COLORREF m_axisText = kDefaultColor;     // the axes' labels
+    COLORREF m_controlBack = kDefaultColor;  // the control's own window, between the strips
+};
+
 class COscilloscope : public CWindowImpl<COscilloscope>, public IOscilloscopeHost {
 public:
     DECLARE_WND_CLASS(L"WTL_Oscilloscope")
@@ -62,6 +85,41 @@ public:
 
     virtual int GetLastPoints() { return m_lastPoints; }
 
+    // Settings that apply themselves: each writes its member and shows the change at once (a new
+    // layout, a repaint of the children, or for SetLastPoints the samples last given shown as
+    // SetData shows them). A channel out of range, an unknown style or mode is ignored; a count
+    // of last points below 1 counts as 1.
+    void SetChannelVisible(int channel, bool visible);
+    void SetTopAxisVisible(bool visible);
+    void SetBottomAxisVisible(bool visible);
+    void SetLeftAxesVisible(bool visible);
+    void SetRightAxesVisible(bool visible);
+    void SetGridVisible(bool visible);
+    void SetPointStyle(int style);
+    void SetZoomMode(int mode);
+    void SetZoomEnabled(bool enabled);
+    void SetLastPoints(int points);
+
+    // The zoom history: whether In and Out have a step to take, and forgetting every step (the
+    // parent is told, as after a zoom).
+    bool CanZoomIn() const;
+    bool CanZoomOut() const;
+    void ClearZoomHistory();
+
+    // The colours of every channel and axis and of the control itself, applied and repainted at
+    // once. GetColors gives them as they are: the strips' and the axes' as channel 0 and the top
+    // axis have them, and kDefaultColor where the control leaves a colour to the platform.
+    void SetColors(const COscilloscopeColors& colors);
+    COscilloscopeColors GetColors() const;
+
+    // The control as it stands, every child included, as a top-down 32 bpp DIB section of its
+    // client size; the caller deletes it (DeleteObject). Null when it cannot be made.
+    HBITMAP CopyPicture();
+    // Writes CopyPicture's picture to path: a BMP file when the name ends in ".bmp" (in any
+    // case), otherwise PNG. S_OK, or a failure code with no file written and any file of that name
+    // left as it was.
+    HRESULT SavePicture(const wchar_t* path);
+
     bool IsGridVisible() const override { return m_gridVisible; }
     bool IsRangeReset() const override { return m_rangeReset; }
     bool IsMarginEnabled() const override { return m_marginEnabled; }
@@ -75,13 +133,26 @@ public:
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_TIMER, OnTimer)
+    MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
+    MESSAGE_HANDLER(WM_PAINT, OnPaint)
+    MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
     REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
 
 private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
+    // With a background colour of its own, the control paints the gaps between its children;
+    // without, its window does as it always did.
+    LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
+    // The picture of the control, each child included, into the device context in wParam.
+    LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);
     void CreateChildren();
+    // Tells the parent that the zoom or its history changed.
+    void NotifyZoomChanged();
+    // Fills what of the client area no shown child covers with the control's background colour.
+    void FillGaps(HDC dc);
     // SetData's invalidation of a child: at once, or when the hold ends.
     void InvalidateFed(CWindow& child);
     // The children in the order of creation, which is z-order, and each one's bit in the masks.
@@ -100,4 +171,11 @@ private:
     // waiting for a paint would keep the thread's timers, the host's too, from ever running.
     bool m_holdingPaints = false;
     std::uint32_t m_held = 0;  // the children to invalidate when the hold ends
+
+    COLORREF m_controlBack = kDefaultColor;  // SetColors' background of the control itself
+    // What SetData was given last, for SetLastPoints to show it again.
+    bool m_fed = false;
+    std::uint32_t m_fedTick = 0, m_fedCount = 0;
+    const double* m_fedValues[kChannelCount] = {};
+    bool m_fedWithValues = false;
 };
