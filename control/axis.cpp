@@ -14,14 +14,12 @@
 namespace {
 
 constexpr int kInset = 4;
-constexpr COLORREF kDeviceTextColor = 0xFF000000;  // m_textColor's "as the context has it"
 
-// Sets a text colour for the lifetime of this object, unless it is kDeviceTextColor.
+// Sets a text colour for the lifetime of this object, unless it is kDefaultColor.
 class CTextColor {
 public:
     CTextColor(HDC dc, COLORREF color)
-        : m_dc(dc),
-          m_previous(color == kDeviceTextColor ? CLR_INVALID : ::SetTextColor(dc, color)) {}
+        : m_dc(dc), m_previous(color == kDefaultColor ? CLR_INVALID : ::SetTextColor(dc, color)) {}
     ~CTextColor() {
         if (m_previous != CLR_INVALID) ::SetTextColor(m_dc, m_previous);
     }
@@ -498,7 +496,7 @@ bool COscilloscopeAxis::RenderLabels() {
 }
 
 bool COscilloscopeAxis::PaintComposed(HDC dc) {
-    const COLORREF ink = m_textColor == kDeviceTextColor ? ::GetTextColor(dc) : m_textColor;
+    const COLORREF ink = m_textColor == kDefaultColor ? ::GetTextColor(dc) : m_textColor;
     if (!m_font || !IsPlainColor(m_backColor) || !IsPlainColor(m_lineColor) || !IsPlainColor(ink) ||
         !DrawsAsDefault(dc) || !TakesPlainPixels(dc))
         return false;

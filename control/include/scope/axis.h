@@ -12,22 +12,26 @@
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 
+// A colour the control leaves to the platform: for axis label text the device context's text
+// colour, for the control's own background its window's own painting, for the axis background
+// the system's button face colour.
+constexpr COLORREF kDefaultColor = 0xFF000000;
+
 class COscilloscopeAxis : public CWindowImpl<COscilloscopeAxis> {
 public:
     DECLARE_WND_SUPERCLASS(L"WTL_OscilloscopeAxis", L"STATIC")
 
-    bool m_horizontal = true;  // a time axis; false: a value axis
-    bool m_topRight = false;   // above (horizontal) or right of (vertical) the plot
-    COLORREF m_backColor = 0;  // of the window and the labels
-    COLORREF m_lineColor = 0;  // of the line and the ticks
-    // Of the labels; 0xFF000000 (the default): the device context's text colour.
-    COLORREF m_textColor = 0xFF000000;
-    HFONT m_font = nullptr;  // of the labels; owned (m_fontOwner), from WM_CREATE on
-    double m_min = 0.0;      // value at the left or bottom end of the inner rectangle
-    double m_max = 1.0;      // value at the right or top end
-    double m_scale = 0.0;    // pixels per unit, from RecalcScale
-    double m_step = 0.0;     // between two major ticks
-    int m_minorTicks = 0;    // between two major ticks
+    bool m_horizontal = true;              // a time axis; false: a value axis
+    bool m_topRight = false;               // above (horizontal) or right of (vertical) the plot
+    COLORREF m_backColor = 0;              // of the window and the labels
+    COLORREF m_lineColor = 0;              // of the line and the ticks
+    COLORREF m_textColor = kDefaultColor;  // of the labels; by default the context's own
+    HFONT m_font = nullptr;                // of the labels; owned (m_fontOwner), from WM_CREATE on
+    double m_min = 0.0;                    // value at the left or bottom end of the inner rectangle
+    double m_max = 1.0;                    // value at the right or top end
+    double m_scale = 0.0;                  // pixels per unit, from RecalcScale
+    double m_step = 0.0;                   // between two major ticks
+    int m_minorTicks = 0;                  // between two major ticks
 
     COscilloscopeAxis() = default;
 

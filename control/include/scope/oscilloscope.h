@@ -18,11 +18,6 @@
 // ID. A host enables its In, Out and Top commands from CanZoomIn and CanZoomOut there.
 constexpr UINT OSCN_ZOOMCHANGED = 0x5C01;
 
-// A colour the control leaves to the platform: for axis label text the device context's text
-// colour, for the control's own background its window class's brush, for the axis background
-// the system's button face colour.
-constexpr COLORREF kDefaultColor = 0xFF000000;
-
 // Every colour of the control; a default-constructed set is the control's defaults.
 struct COscilloscopeColors {
     COLORREF m_stripBack = 0x000000;   // the channels' background
@@ -46,9 +41,10 @@ public:
     COscilloscopeAxis m_leftAxes[kChannelCount];
     COscilloscopeAxis m_rightAxes[kChannelCount];
 
-    // The settings, written directly by the host; attaching writes their defaults. Visibility:
-    // call RecalcLayout after a change. Grid and point style: invalidate the control with its
-    // children. The rest take effect at the next SetData, paint or mouse press.
+    // The settings; attaching writes their defaults. The Set operations below write them and show
+    // the change. A host that writes one directly: after visibility, call RecalcLayout; after grid
+    // and point style, invalidate the control with its children. The rest take effect at the
+    // next SetData, paint or mouse press.
     bool m_channelVisible[kChannelCount] = {};
     bool m_topAxisVisible = false;
     bool m_bottomAxisVisible = true;
