@@ -179,6 +179,19 @@ LRESULT COscilloscopeAxis::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
+LRESULT COscilloscopeAxis::OnPrintClient(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    const int saved = dc ? ::SaveDC(dc) : 0;
+    if (!saved) return 0;  // a state that could not be given back is not changed
+    // On screen the window shows its client area only; labels can reach beyond it.
+    RECT client = {};
+    ::GetClientRect(m_hWnd, &client);
+    ::IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+    DoPaint(dc);
+    ::RestoreDC(dc, saved);
+    return 0;
+}
+
 bool COscilloscopeAxis::SetRange(double min, double max) {
     if (min == m_min && max == m_max) return false;
     m_min = min;

@@ -110,28 +110,36 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
         if (!::EqualRect(&selection, &m_selDrawn)) Invalidate(FALSE);
     }
     CPaintDC dc(m_hWnd);
-    // Off-screen at the client size, copied in one step; the memory context goes before the
-    // end of painting, the bitmap after it. A window without area shows nothing it would draw.
-    // The bitmap is a DIB section, so that markers can be written into it directly.
-    const bool hasArea = client.right > 0 && client.bottom > 0;
-    CPixelBuffer surface;
-    CMemoryDC memory(hasArea ? ::CreateCompatibleDC(dc) : nullptr);
-    CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, client.right, client.bottom, surface)
-                          : nullptr);
-    if (memory && bitmap) {  // without a bitmap this paint shows nothing new
-        CSelection selected(memory, bitmap);
-        DrawContent(memory, client, surface.m_bits ? &surface : nullptr);
-        ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-        // The copy covered the rectangle only where it painted, so it is put back only there.
-        if (m_selShown) {
-            ::DrawFocusRect(dc, &selection);
-            m_selDrawn = selection;
-        }
+    // Without a bitmap this paint shows nothing new. The copy covered the rectangle only where
+    // it painted, so it is put back only there.
+    if (PaintOffscreen(dc, client) && m_selShown) {
+        ::DrawFocusRect(dc, &selection);
+        m_selDrawn = selection;
     }
-    memory.Reset();
     dc.End();
     PaintWaitingSiblings(m_hWnd);
     return 0;
+}
+
+LRESULT COscilloscopeChannel::OnPrintClient(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    RECT client = {};
+    GetClientRect(&client);
+    if (wParam) PaintOffscreen(reinterpret_cast<HDC>(wParam), client);
+    return 0;
+}
+
+bool COscilloscopeChannel::PaintOffscreen(HDC dc, const RECT& client) {
+    // The bitmap is a DIB section, so that markers can be written into it directly.
+    if (client.right <= 0 || client.bottom <= 0) return false;
+    CPixelBuffer surface;
+    CMemoryDC memory(::CreateCompatibleDC(dc));
+    CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, client.right, client.bottom, surface)
+                          : nullptr);
+    if (!memory || !bitmap) return false;
+    CSelection selected(memory, bitmap);
+    DrawContent(memory, client, surface.m_bits ? &surface : nullptr);
+    ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    return true;
 }
 
 void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client, const CPixelBuffer* surface) {

@@ -58,6 +58,7 @@ public:
     BEGIN_MSG_MAP(COscilloscopeAxis)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
+    MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
     MESSAGE_HANDLER(WM_SIZE, OnSize)
     DEFAULT_REFLECTION_HANDLER()
     END_MSG_MAP()
@@ -65,6 +66,9 @@ public:
 private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
+    // What a paint shows of the client area, into the device context in wParam, whose state is
+    // given back as it was.
+    LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
 
     RECT InnerRect() const;

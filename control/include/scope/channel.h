@@ -43,6 +43,7 @@ public:
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
+    MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
     MESSAGE_HANDLER(WM_SIZE, OnSize)
     MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
     MESSAGE_HANDLER(WM_RBUTTONDOWN, OnRButtonDown)
@@ -63,6 +64,10 @@ private:
     // Brings m_markerSprite up to the style and the current colours; false when it cannot.
     bool PrepareMarkerSprite(int style);
 
+    // Draws the content off-screen at the client size and copies it onto dc in one step; false,
+    // with nothing drawn, for a window without area or when the off-screen objects cannot be had.
+    bool PaintOffscreen(HDC dc, const RECT& client);
+
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
 
@@ -75,6 +80,8 @@ private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
+    // What a paint shows, without the selection's rectangle, into the device context in wParam.
+    LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnRButtonDown(UINT, WPARAM, LPARAM, BOOL&);

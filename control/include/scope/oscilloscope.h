@@ -131,6 +131,7 @@ public:
     MESSAGE_HANDLER(WM_TIMER, OnTimer)
     MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
+    MESSAGE_HANDLER(WM_PRINT, OnPrint)
     MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
     REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
@@ -142,6 +143,9 @@ private:
     // without, its window does as it always did.
     LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
+    // The platform's printing of the window, less its erasing and its printing of the children:
+    // WM_PRINTCLIENT does both.
+    LRESULT OnPrint(UINT, WPARAM, LPARAM, BOOL&);
     // The picture of the control, each child included, into the device context in wParam.
     LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);
     void CreateChildren();
