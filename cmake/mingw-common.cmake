@@ -4,8 +4,12 @@ set(CMAKE_C_COMPILER   ${MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER  ${MINGW_TRIPLE}-windres)
 
-# Only the mingw sysroot for libraries, headers and packages, so the host's GTest never leaks in.
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})
+# Only the mingw sysroot for libraries, headers and packages, so that the build machine's own
+# (its GTest) never leak in; and the prefixes the project names in CMAKE_PREFIX_PATH, which hold
+# packages built for the target: a path inside a root is searched as it is, not re-rooted into
+# the sysroot.
+file(TO_CMAKE_PATH "$ENV{CMAKE_PREFIX_PATH}" mingw_environment_prefixes)
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${CMAKE_PREFIX_PATH} ${mingw_environment_prefixes})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -163,13 +163,13 @@ BOOL CWindowImplBase::SubclassWindow(HWND hWnd) {
     return TRUE;
 }
 
-LRESULT CWindowImplBase::DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    return ::CallWindowProc(m_pfnSuperWindowProc, m_hWnd, uMsg, wParam, lParam);
+LRESULT CWindowImplBase::DefWindowProcW(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return ::CallWindowProcW(m_pfnSuperWindowProc, m_hWnd, uMsg, wParam, lParam);
 }
 
-LRESULT CWindowImplBase::DefWindowProc() {
+LRESULT CWindowImplBase::DefWindowProcW() {
     const MSG* msg = m_pCurrentMsg;
-    return msg ? DefWindowProc(msg->message, msg->wParam, msg->lParam) : 0;
+    return msg ? DefWindowProcW(msg->message, msg->wParam, msg->lParam) : 0;
 }
 
 HWND CWindowImplBase::CreateWindowOfClass(ATOM atom, WNDPROC superProc, HWND parent,

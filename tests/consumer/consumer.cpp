@@ -15,10 +15,10 @@ int Fail(const char* what) {
 }  // namespace
 
 int main() {
-    const HWND parent = ::CreateWindowEx(0, L"STATIC", L"consumer", WS_POPUP | WS_VISIBLE, 0, 0,
-                                         500, 400, nullptr, nullptr, nullptr, nullptr);
-    const HWND frame = ::CreateWindowEx(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 500, 400,
-                                        parent, nullptr, nullptr, nullptr);
+    const HWND parent = ::CreateWindowExW(0, L"STATIC", L"consumer", WS_POPUP | WS_VISIBLE, 0, 0,
+                                          500, 400, nullptr, nullptr, nullptr, nullptr);
+    const HWND frame = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 500, 400,
+                                         parent, nullptr, nullptr, nullptr);
     COscilloscope scope;
     if (!scope.SubclassWindow(frame)) return Fail("cannot bind the control");
     for (bool& shown : scope.m_channelVisible) shown = true;

@@ -1,31 +1,74 @@
 #!/usr/bin/env bash
-# Installs the control from a build tree, builds the consumer against the installed package in a
-# directory of its own, and runs it under Wine.
-#   run.sh SESSION_DIR BUILD_DIR TOOLCHAIN_FILE GENERATOR WORKDIR
+# Installs the control from a build tree, and a Debug build of its libraries from the source tree
+# into the same prefix; builds the consumer against the installed package as a cross build finds
+# packages (the installed toolchain file and CMAKE_PREFIX_PATH alone), in Release and in Debug,
+# and runs both under Wine. A build for the other Windows architecture must not find the package.
+#   run.sh SESSION_DIR BUILD_DIR SOURCE_DIR TOOLCHAIN_FILE GENERATOR WORKDIR
 set -euo pipefail
-session=$1 build=$2 toolchain=$3 generator=$4 work=$5
+session=$1 build=$2 source=$3 toolchain=$4 generator=$5 work=$6
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/e2e/common.sh
 source "$here/../e2e/common.sh"
 use_session "$session"
 
+prefix=$work/prefix package=$work/prefix/lib/cmake/oscilloscope
 rm -rf "$work"
 mkdir -p "$work/src"
-cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || fail "$(cat "$work/install.log")"
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "$(cat "$work/install.log")"
 # Only the control's headers and libraries go out: nothing of the sample program, no internals.
 for internal in scope/paint_pass.h scope/core/layout.h scope/core/scale.h; do
-    [ ! -e "$work/prefix/include/oscilloscope/$internal" ] || fail "$internal is installed"
+    [ ! -e "$prefix/include/oscilloscope/$internal" ] || fail "$internal is installed"
 done
-if find "$work/prefix" -name '*.exe' -o -name 'maindlg*' -o -name '*app_core*' | grep -q .; then
+if find "$prefix" -name '*.exe' -o -name 'maindlg*' -o -name '*app_core*' | grep -q .; then
     fail "the sample program is installed"
 fi
+installed_toolchain=$package/$(basename "$toolchain")
+for file in "$installed_toolchain" "$package/mingw-common.cmake"; do
+    [ -f "$file" ] || fail "$(basename "$file") is not installed"
+done
+
+# The Debug libraries, beside the Release ones.
+cmake -S "$source" -B "$work/debug" -G "$generator" -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DSCOPE_WARNINGS_AS_ERRORS=ON -DSCOPE_TESTS=OFF \
+    -DSCOPE_PROGRAMS=OFF -DSCOPE_BENCHMARKS=OFF >"$work/debug.log" 2>&1 ||
+    fail "$(cat "$work/debug.log")"
+{ cmake --build "$work/debug" && cmake --install "$work/debug" --prefix "$prefix"; } \
+    >>"$work/debug.log" 2>&1 || fail "$(cat "$work/debug.log")"
+release_libraries=(libscope.a libscope_core.a libscope_framework.a)
+debug_libraries=(libscoped.a libscope_cored.a libscope_frameworkd.a)
+for library in "${release_libraries[@]}" "${debug_libraries[@]}"; do
+    [ -f "$prefix/lib/$library" ] || fail "$library is not installed"
+done
 
 cp "$here/CMakeLists.txt" "$here/consumer.cpp" "$work/src/"
-# A cross toolchain searches its sysroot only, so the package is named by its directory.
-cmake -S "$work/src" -B "$work/build" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -Doscilloscope_DIR="$work/prefix/lib/cmake/oscilloscope" \
-    >"$work/configure.log" 2>&1 || fail "$(cat "$work/configure.log")"
-cmake --build "$work/build" >"$work/build.log" 2>&1 || fail "$(cat "$work/build.log")"
-output=$(timeout 60 "$WINELOADER_FOR_TESTS" "$work/build/consumer.exe" 2>/dev/null | tr -d '\r')
-echo "$output"
-[ "$output" = "consumer: ok" ] || fail "the consumer did not run"
+for config in Release Debug; do
+    out=$work/$config
+    cmake -S "$work/src" -B "$out" -G "$generator" -DCMAKE_BUILD_TYPE=$config \
+        -DCMAKE_TOOLCHAIN_FILE="$installed_toolchain" -DCMAKE_PREFIX_PATH="$prefix" \
+        >"$out.configure.log" 2>&1 || fail "$(cat "$out.configure.log")"
+    cmake --build "$out" --verbose >"$out.build.log" 2>&1 || fail "$(cat "$out.build.log")"
+    # The link takes the libraries of the consumer's own configuration, and no others.
+    if [ $config = Debug ]; then want=("${debug_libraries[@]}") not=("${release_libraries[@]}")
+    else want=("${release_libraries[@]}") not=("${debug_libraries[@]}"); fi
+    for library in "${want[@]}"; do
+        grep -qF "$prefix/lib/$library" "$out.build.log" || fail "$config does not link $library"
+    done
+    for library in "${not[@]}"; do
+        ! grep -qF "$prefix/lib/$library" "$out.build.log" || fail "$config links $library"
+    done
+    output=$(timeout 60 "$WINELOADER_FOR_TESTS" "$out/consumer.exe" 2>/dev/null | tr -d '\r')
+    echo "$config: $output"
+    [ "$output" = "consumer: ok" ] || fail "the $config consumer did not run"
+done
+
+# The other architecture's toolchain: find_package fails, and says why.
+for other in "$source"/cmake/toolchain-*.cmake; do
+    [ "$(basename "$other")" = "$(basename "$toolchain")" ] || break
+done
+if cmake -S "$work/src" -B "$work/other" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$other" \
+    -DCMAKE_PREFIX_PATH="$prefix" >"$work/other.log" 2>&1; then
+    fail "a build for another architecture found the package"
+fi
+grep -q "the package is built for" "$work/other.log" || fail "$(cat "$work/other.log")"
+awk '/Reason given by package/ { on = 1; next } on && NF { print; text = 1; next } text { exit }' \
+    "$work/other.log"

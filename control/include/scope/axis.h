@@ -34,6 +34,8 @@ public:
     int m_minorTicks = 0;                  // between two major ticks
 
     COscilloscopeAxis() = default;
+    // Virtual, for an axis of a derived class deleted through this one.
+    virtual ~COscilloscopeAxis() = default;
 
     // Stores a new range and recomputes the scale when either end differs; true if it did.
     // Does not repaint: the caller invalidates when it returns true.

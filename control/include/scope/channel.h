@@ -14,7 +14,8 @@ public:
     DECLARE_WND_SUPERCLASS(L"WTL_OscilloscopeChannel", L"STATIC")
 
     // An object that lets go of its window during a drag ends the drag and frees the mouse.
-    ~COscilloscopeChannel();
+    // Virtual, for a channel of a derived class deleted through this one.
+    virtual ~COscilloscopeChannel();
 
     // Recomputes scales and points for the window's client rectangle.
     void UpdatePoints();

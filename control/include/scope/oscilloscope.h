@@ -62,8 +62,9 @@ public:
     int m_lastPoints = 100;
 
     // Attaches to an existing window and builds the control in it; false, with no setting
-    // written and no child created, when the window procedure cannot be replaced.
-    BOOL SubclassWindow(HWND hWnd);
+    // written and no child created, when the window procedure cannot be replaced. Parenthesised
+    // for <windowsx.h>'s macro of that name.
+    BOOL(SubclassWindow)(HWND hWnd);
 
     // Places all children for the current client size and visibility settings.
     void RecalcLayout();
@@ -135,6 +136,10 @@ public:
     MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
     REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
+
+    // Virtual, for a control of a derived class deleted through this one; declared after every
+    // other virtual function, so that their places in the virtual table stay.
+    virtual ~COscilloscope() = default;
 
 private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);

@@ -48,4 +48,14 @@ public:
     // False for the messages that do not arm idle processing: mouse and non-client mouse moves,
     // paints and the system timer (0x0118).
     static BOOL IsIdleMessage(const MSG* pMsg);
+
+    // Virtual, for a loop of a derived class deleted through this one; declared after the other
+    // virtual functions, so that their places in the virtual table stay. Copies and moves stay as
+    // the compiler writes them.
+    CMessageLoop() = default;
+    CMessageLoop(const CMessageLoop&) = default;
+    CMessageLoop(CMessageLoop&&) = default;
+    CMessageLoop& operator=(const CMessageLoop&) = default;
+    CMessageLoop& operator=(CMessageLoop&&) = default;
+    virtual ~CMessageLoop() = default;
 };

@@ -25,12 +25,17 @@ LRESULT ReflectNotifications(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
 // with the original message. False for any other message.
 BOOL DefaultReflectionHandler(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
 
+// Every parameter counts as used: a map with few entries, or none, is no warning in its host.
 #define BEGIN_MSG_MAP(theClass)                                                   \
 public:                                                                           \
     BOOL ProcessWindowMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, \
                               LRESULT& lResult, DWORD dwMsgMapID = 0) override {  \
         BOOL bHandled = TRUE;                                                     \
         (void)hWnd;                                                               \
+        (void)uMsg;                                                               \
+        (void)wParam;                                                             \
+        (void)lParam;                                                             \
+        (void)lResult;                                                            \
         (void)bHandled;                                                           \
         if (dwMsgMapID != 0) return FALSE;
 

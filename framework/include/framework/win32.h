@@ -3,10 +3,14 @@
 
 #include <windows.h>
 
-// Reflected notifications arrive as OCM__BASE plus the original message.
+// Reflected notifications arrive as OCM__BASE plus the original message. <olectl.h> defines the
+// same names: they are spelt here token for token as it spells them, so that either header may
+// come first (an identical definition is no redefinition).
+// clang-format off
 #ifndef OCM__BASE
-#define OCM__BASE (WM_USER + 0x1c00)
+#define OCM__BASE (WM_USER+0x1c00)
 #endif
+// clang-format on
 #ifndef OCM_COMMAND
 #define OCM_COMMAND (OCM__BASE + WM_COMMAND)
 #define OCM_NOTIFY (OCM__BASE + WM_NOTIFY)

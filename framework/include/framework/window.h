@@ -1,5 +1,9 @@
 // CWindow: a window handle with the few operations the control and the sample program use.
 // It owns nothing; copying it copies the handle.
+//
+// The header means the same in every translation unit, whatever character set the includer
+// builds with: inline code names the platform's W functions, and a member named like a macro of
+// <windows.h> comes in both spellings, so that the macro picks the includer's own.
 #pragma once
 
 #include "framework/win32.h"
@@ -32,8 +36,13 @@ public:
     BOOL Invalidate(BOOL erase = TRUE) { return ::InvalidateRect(m_hWnd, nullptr, erase); }
     BOOL UpdateWindow() { return ::UpdateWindow(m_hWnd); }
 
-    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-        return ::SendMessage(m_hWnd, message, wParam, lParam);
+    // SendMessage: the message as the includer's character set has it (a string argument is
+    // the platform's A or W form).
+    LRESULT SendMessageW(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return ::SendMessageW(m_hWnd, message, wParam, lParam);
+    }
+    LRESULT SendMessageA(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return ::SendMessageA(m_hWnd, message, wParam, lParam);
     }
     UINT_PTR SetTimer(UINT_PTR id, UINT milliseconds) {
         return ::SetTimer(m_hWnd, id, milliseconds, nullptr);
@@ -41,7 +50,7 @@ public:
     BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
     HICON SetIcon(HICON icon, BOOL big = TRUE) {
         return reinterpret_cast<HICON>(
-            SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
+            SendMessageW(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon)));
     }
 
     // Centres a top-level window over hWndCenter, by default its owner, or over the work area of

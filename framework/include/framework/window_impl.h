@@ -76,7 +76,7 @@ protected:
 // The part of CWindowImpl that does not depend on the derived class.
 class CWindowImplBase : public CWindowImplRoot {
 public:
-    WNDPROC m_pfnSuperWindowProc = ::DefWindowProc;  // where unhandled messages go
+    WNDPROC m_pfnSuperWindowProc = ::DefWindowProcW;  // where unhandled messages go
 
     // Slots 1 and 2 of the virtual table, after ProcessWindowMessage.
     virtual WNDPROC GetWindowProc() { return WindowProc; }
@@ -85,13 +85,21 @@ public:
 
     // Attaches to an existing window by replacing its window procedure; messages that the map
     // does not handle go to the procedure it had. False, and nothing changed, when the object
-    // already has a window or the procedure cannot be replaced.
-    BOOL SubclassWindow(HWND hWnd);
+    // already has a window or the procedure cannot be replaced. The name is parenthesised for
+    // <windowsx.h>, whose SubclassWindow is a macro; after it, a call is written the same way:
+    // (window.SubclassWindow)(hWnd).
+    BOOL(SubclassWindow)(HWND hWnd);
 
-    // Passes a message to the previous or superclassed window procedure.
-    LRESULT DefWindowProc(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // DefWindowProc: passes a message to the previous or superclassed window procedure. Both
+    // spellings do the same: the framework's windows are Unicode windows in every program, so a
+    // message arrives, and goes on, in its W form.
+    LRESULT DefWindowProcW(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    LRESULT DefWindowProcA(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+        return DefWindowProcW(uMsg, wParam, lParam);
+    }
     // The same with the message being processed.
-    LRESULT DefWindowProc();
+    LRESULT DefWindowProcW();
+    LRESULT DefWindowProcA() { return DefWindowProcW(); }
 
     static LRESULT CALLBACK WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     // The class procedure of every window class of the framework: binds the window to the
@@ -119,8 +127,8 @@ private:
 class CWndClassInfo {
 public:
     CWndClassInfo(LPCWSTR name, LPCWSTR baseName);
-    ATOM m_atom = 0;                       // 0 when registration failed
-    WNDPROC m_baseProc = ::DefWindowProc;  // the copied class's procedure, or DefWindowProc
+    ATOM m_atom = 0;                        // 0 when registration failed
+    WNDPROC m_baseProc = ::DefWindowProcW;  // the copied class's procedure, or DefWindowProc
 };
 
 #define DECLARE_WND_CLASS(name)                   \
