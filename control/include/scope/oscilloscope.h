@@ -103,7 +103,40 @@ public:
     bool CanZoomOut() const;
     void ClearZoomHistory();
 
-    // The colours of every channel and axis and of the control itself, applied and repainted at
+    // Owned samples. AppendData copies count new samples per channel (a null pointer, or a null
+    // values: none for that channel) into ring buffers of the control's own, keeps the newest
+    // GetCapacity() of each, and shows the newest m_lastPoints of them as SetData would (unless
+    // frozen). False, with nothing stored, when the buffers cannot be had. SetCapacity changes how
+    // many are kept (default 1000, or m_lastPoints if larger); a capacity that cannot be allocated
+    // is refused with false and the old buffers kept. A SetData in between shows borrowed samples
+    // again; the next AppendData shows the owned ones.
+    bool AppendData(const double* const* values, std::uint32_t count);
+    bool SetCapacity(std::uint32_t capacity);
+    std::uint32_t GetCapacity() const;
+
+    // While frozen the picture, the ranges and the zoom history stay, AppendData goes on storing,
+    // and zoom and history work on the frozen samples; unfreezing shows the newest samples and
+    // clears the history.
+    void SetFrozen(bool frozen);
+    bool IsFrozen() const;
+
+    // Time on the time axes: with a rate above 0 they label seconds from t0 (sample index 0) with
+    // an SI prefix at 1-2-5 steps of time; 0 (the default) labels sample indices. A rate or t0
+    // that is not finite, or a negative rate, is refused with false and nothing changed.
+    bool SetSampleRate(double hz, double t0 = 0.0);
+    double GetSampleRate() const;
+
+    // A name and unit drawn in the strip's top-left corner in the trace colour; null or empty
+    // for none (the default). False for a channel out of range.
+    bool SetChannelName(int channel, const wchar_t* name, const wchar_t* unit = nullptr);
+
+    // With the readout on, moving the mouse over a strip shows a vertical line across every
+    // shown strip (by inversion, never repainting the plot) and each strip's value of the sample
+    // nearest to that X with its time or index; they go when the mouse leaves. Dragging still
+    // zooms.
+    void SetCursorReadout(bool on);
+    bool IsCursorReadout() const;
+
     // once. GetColors gives them as they are: the strips' and the axes' as channel 0 and the top
     // axis have them, and kDefaultColor where the control leaves a colour to the platform.
     void SetColors(const COscilloscopeColors& colors);
