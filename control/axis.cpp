@@ -216,13 +216,50 @@ int COscilloscopeAxis::ValueToPixel(double v) const {
     return PixelOf(v, InnerRect());
 }
 
+bool COscilloscopeAxis::SetTimeMapping(double hz, double t0) {
+    if (hz == m_sampleRate && t0 == m_timeOrigin) return false;
+    m_sampleRate = hz;
+    m_timeOrigin = t0;
+    RecalcScale();
+    return true;
+}
+
 void COscilloscopeAxis::RecalcScale() {
     const RECT inner = InnerRect();
-    const CTickLayout ticks = LayOutTicks(
-        m_min, m_max, m_horizontal ? inner.right - inner.left : inner.bottom - inner.top);
+    const int length = m_horizontal ? inner.right - inner.left : inner.bottom - inner.top;
+    const CTickLayout ticks = LayOutTicks(m_min, m_max, length);
     m_scale = ticks.m_scale;
     m_step = ticks.m_step;
     m_minorTicks = ticks.m_minorTicks;
+    m_timed = false;
+    if (!m_horizontal || !(m_sampleRate > 0.0)) return;
+    const CTimeRange time = TimeRangeOf(m_min, m_max, m_sampleRate, m_timeOrigin);
+    // A time range that overflowed, or that rounding closed or opened unlike the index range,
+    // would place ticks apart from the samples: the axis keeps its index labels then.
+    if (!time.m_finite || (time.m_min < time.m_max) != (m_min < m_max) ||
+        (time.m_min == time.m_max) != (m_min == m_max))
+        return;
+    const CTickLayout t = LayOutTicks(time.m_min, time.m_max, length);
+    m_timed = true;
+    m_timeMin = time.m_min;
+    m_timeMax = time.m_max;
+    m_timeScale = t.m_scale;
+    m_step = t.m_step;
+    m_minorTicks = t.m_minorTicks;
+}
+
+int COscilloscopeAxis::FormatLabel(double v, wchar_t (&text)[kTickLabelSize]) const {
+    return m_timed ? FormatTimeLabel(v, m_step, text, m_micro) : FormatTickLabel(v, text);
+}
+
+void COscilloscopeAxis::CheckMicro(HDC dc) {
+    if (!m_timed || m_font == m_microFont) return;
+    const HGDIOBJ previous = ::SelectObject(dc, m_font);
+    WORD glyph = 0xFFFF;
+    m_micro = ::GetGlyphIndicesW(dc, L"\u00B5", 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == 1 &&
+              glyph != 0xFFFF;
+    if (previous) ::SelectObject(dc, previous);
+    m_microFont = m_font;
 }
 
 bool COscilloscopeAxis::CLabelStyle::operator==(const CLabelStyle& other) const {
@@ -253,7 +290,7 @@ void COscilloscopeAxis::Walk(const RECT& r, TLine&& line, TLabel&& label) const 
     };
     const auto text = [&](int pos, double v) {
         wchar_t wide[kTickLabelSize];
-        const int n = FormatTickLabel(v, wide);
+        const int n = FormatLabel(v, wide);
         // A rectangle of no height at the tick's outer end.
         RECT box;
         UINT format = DT_SINGLELINE | DT_NOCLIP;
@@ -270,7 +307,10 @@ void COscilloscopeAxis::Walk(const RECT& r, TLine&& line, TLabel&& label) const 
     };
 
     const int origin = m_horizontal ? r.left : r.bottom;
-    const CTickScale scale = {m_min, m_max, m_scale, m_step, m_minorTicks, m_horizontal, origin};
+    const CTickScale scale =
+        m_timed ? CTickScale{m_timeMin,    m_timeMax, m_timeScale, m_step,
+                             m_minorTicks, true,      origin,      TimeNudge(m_timeScale)}
+                : CTickScale{m_min, m_max, m_scale, m_step, m_minorTicks, m_horizontal, origin};
     LocateTicks(
         scale, m_horizontal ? r.left : r.top, m_horizontal ? r.right : r.bottom,
         [&](double v, int pos) {
@@ -290,6 +330,7 @@ void COscilloscopeAxis::PaintPerCall(HDC dc) {
     ::SetBkColor(dc, m_backColor);
     ::ExtTextOut(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
 
+    CheckMicro(dc);
     CPen pen(::CreatePen(PS_SOLID, 1, m_lineColor));
     CSelection selectedPen(dc, pen);
     CSelection selectedFont(dc, m_font);
@@ -515,6 +556,7 @@ bool COscilloscopeAxis::PaintComposed(HDC dc) {
         return false;
     RECT clip;
     if (::GetClipBox(dc, &clip) == ERROR) return false;
+    CheckMicro(dc);
     CLabelStyle style = {m_font, m_backColor, ink, {}};
     ::SystemParametersInfo(SPI_GETFONTSMOOTHING, 0, &style.m_smoothing[0], 0);
     ::SystemParametersInfo(SPI_GETFONTSMOOTHINGTYPE, 0, &style.m_smoothing[1], 0);
@@ -571,7 +613,7 @@ bool COscilloscopeAxis::PaintComposed(HDC dc) {
                     if (!(end ? next > v : next < v)) break;  // no step left, or NaN
                     v = next;
                     wchar_t text[kTickLabelSize];
-                    const int length = FormatTickLabel(v, text);
+                    const int length = FormatLabel(v, text);
                     if (FindLabel(text, length, ends[end].m_box, ends[end].m_format) < 0)
                         m_pending.push_back(
                             AddLabel(text, length, ends[end].m_box, ends[end].m_format));

@@ -147,6 +147,7 @@ void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client, const CPixelB
     DrawGrid(dc, client, surface);
     DrawTrace(dc, surface);
     DrawMarkers(dc, client, surface);
+    DrawName(dc);
 }
 
 void COscilloscopeChannel::DrawBackground(HDC dc, const RECT& client) {

@@ -23,3 +23,64 @@ int FormatTickLabel(double v, wchar_t (&text)[kTickLabelSize]) {
     text[length] = L'\0';
     return length;
 }
+
+CTimeRange TimeRangeOf(double indexMin, double indexMax, double hz, double t0) {
+    CTimeRange r;
+    r.m_min = t0 + indexMin / hz;
+    r.m_max = t0 + indexMax / hz;
+    r.m_finite = std::isfinite(r.m_min) && std::isfinite(r.m_max);
+    return r;
+}
+
+CTimeUnit TimeUnitOf(double step) {
+    step = std::fabs(step);
+    CTimeUnit u = {9, 0};
+    // The pow calls give exact powers of ten only up to 1e22, so compare with a little slack.
+    while (u.m_exponent > -12 && step < 0.1 * std::pow(10.0, u.m_exponent) * (1 - 1e-9))
+        u.m_exponent -= 3;
+    const double scaled = step / std::pow(10.0, u.m_exponent);
+    while (u.m_decimals < 15 && scaled * std::pow(10.0, u.m_decimals) < 1 - 1e-9) ++u.m_decimals;
+    return u;
+}
+
+int FormatTimeLabel(double seconds, double step, wchar_t (&text)[kTickLabelSize], bool micro) {
+    static const char* const prefixes[] = {"p", "n", "u", "m", "", "k", "M", "G"};
+    const CTimeUnit u = TimeUnitOf(step);
+    const double scaled = seconds / std::pow(10.0, u.m_exponent);
+    char narrow[kTickLabelSize];
+    // Beyond 15 digits a fixed notation would not fit, nor mean more.
+    const bool fixed = std::fabs(scaled) < 1e15;
+    const int n = fixed ? std::snprintf(narrow, sizeof narrow, "%.*f", u.m_decimals, scaled)
+                        : std::snprintf(narrow, sizeof narrow, "%g", scaled);
+    const int length0 = n < 0 ? 0 : n < kTickLabelSize ? n : kTickLabelSize - 1;
+    // Repeated additions leave a walk's zero a little off, on either side: it reads "0".
+    bool zero = true;
+    for (int i = 0; i < length0 && narrow[i] != 'e'; ++i)
+        zero = zero && (narrow[i] < '1' || narrow[i] > '9');
+    int length = 0;
+    if (zero) {
+        narrow[length++] = '0';
+    } else {
+        length = length0;
+        if (fixed && u.m_decimals > 0) {
+            while (narrow[length - 1] == '0') --length;
+            if (narrow[length - 1] == '.') --length;
+        }
+    }
+    int out = 0;
+    for (int i = 0; i < length && out < kTickLabelSize - 1; ++i)
+        text[out++] = static_cast<unsigned char>(narrow[i]);
+    if (!zero) {
+        const char* prefix = prefixes[(u.m_exponent + 12) / 3];
+        wchar_t unit[4] = {L' ', 0, 0, 0};
+        int k = 1;
+        if (*prefix == 'u' && micro)
+            unit[k++] = L'\u00B5';
+        else if (*prefix)
+            unit[k++] = static_cast<wchar_t>(*prefix);
+        unit[k++] = L's';
+        for (int i = 0; i < k && out < kTickLabelSize - 1; ++i) text[out++] = unit[i];
+    }
+    text[out] = L'\0';
+    return out;
+}

@@ -140,3 +140,142 @@ TEST(Ticks, LabelsReadAsPrintfGWithZeroForNearZero) {
 }
 
 }  // namespace
+
+namespace {
+
+std::wstring TimeLabel(double seconds, double step, bool micro = true) {
+    wchar_t text[kTickLabelSize];
+    const int n = FormatTimeLabel(seconds, step, text, micro);
+    EXPECT_EQ(n, static_cast<int>(std::wcslen(text)));
+    return text;
+}
+
+}  // namespace
+
+TEST(TimeLabels, ThePrefixComesFromTheStepFromPicoToGiga) {
+    struct Case {
+        double seconds, step;
+        const wchar_t* label;
+    } const cases[] = {
+        {2e-12, 1e-12, L"2 ps"},
+        {-4e-12, 2e-12, L"-4 ps"},
+        {30e-9, 10e-9, L"30 ns"},
+        {500e-6, 100e-6, L"0.5 ms"},
+        {50e-6, 50e-6, L"50 \u00B5s"},
+        {1e-6, 1e-6, L"1 \u00B5s"},
+        {2e-3, 2e-3, L"2 ms"},
+        {4e-3, 2e-3, L"4 ms"},
+        {1.5, 0.5, L"1.5 s"},
+        {0.2, 0.1, L"0.2 s"},
+        {0.05, 0.05, L"50 ms"},
+        {60, 20, L"60 s"},
+        {500, 100, L"0.5 ks"},
+        {3e6, 1e6, L"3 Ms"},
+        {2e9, 1e9, L"2 Gs"},
+        {50e9, 10e9, L"50 Gs"},
+        {5e12, 1e12, L"5000 Gs"},
+        {1e-13, 1e-13, L"0.1 ps"},
+        {2e-14, 1e-14, L"0.02 ps"},
+        {-1.5, 0.5, L"-1.5 s"},
+        {-0.001, 0.001, L"-1 ms"},
+        // A tick's value that repeated additions left off the multiple of the step.
+        {0.30000000000000004, 0.1, L"0.3 s"},
+        {3e-4 * (1 + 1e-12), 1e-4, L"0.3 ms"},
+        // Far from zero, in the unit of the step.
+        {3600.001, 0.001, L"3600001 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " at step " << c.step);
+        EXPECT_EQ(TimeLabel(c.seconds, c.step), c.label);
+    }
+}
+
+TEST(TimeLabels, ZeroAndWhatRoundsToItReadZeroWithoutAUnit) {
+    for (const double seconds : {0.0, -0.0, 1e-19, -1e-19, 4e-17, -2.7e-17})
+        for (const double step : {1e-12, 1e-3, 0.5, 1e9}) {
+            SCOPED_TRACE(testing::Message() << seconds << " at step " << step);
+            EXPECT_EQ(TimeLabel(seconds, step), L"0");
+        }
+}
+
+TEST(TimeLabels, MicroIsSpelledUWhereTheFontLacksMu) {
+    EXPECT_EQ(TimeLabel(50e-6, 50e-6, false), L"50 us");
+    EXPECT_EQ(TimeLabel(50e-6, 50e-6, true), L"50 \u00B5s");
+    EXPECT_EQ(TimeLabel(2e-3, 1e-3, false), L"2 ms");  // only micro changes
+}
+
+TEST(TimeLabels, TheUnitOfEachOneTwoFiveStep) {
+    struct Case {
+        double step;
+        int exponent, decimals;
+    } const cases[] = {
+        {1e-13, -12, 1}, {1e-12, -12, 0}, {50e-12, -12, 0}, {100e-12, -9, 1}, {500e-6, -3, 1},
+        {1e-3, -3, 0},   {20e-3, -3, 0},  {50e-3, -3, 0},   {100e-3, 0, 1},   {1, 0, 0},
+        {50, 0, 0},      {100, 3, 1},     {1e9, 9, 0},      {1e12, 9, 0},     {-2e-3, -3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const CTimeUnit u = TimeUnitOf(c.step);
+        EXPECT_EQ(u.m_exponent, c.exponent);
+        EXPECT_EQ(u.m_decimals, c.decimals);
+    }
+}
+
+TEST(TimeLabels, TicksFallOnOneTwoFiveStepsOfTime) {
+    // 1 kHz from t0 = 0.25 s: indices 0 to 160 are 0.25 s to 0.41 s, a 20 ms step.
+    const CTimeRange r = TimeRangeOf(0, 160, 1000, 0.25);
+    ASSERT_TRUE(r.m_finite);
+    EXPECT_DOUBLE_EQ(r.m_min, 0.25);
+    EXPECT_DOUBLE_EQ(r.m_max, 0.41);
+    const double step = NiceStep(r.m_min, r.m_max);
+    EXPECT_DOUBLE_EQ(step, 0.02);
+    const CLocated got = Locate(ScaleFor(r.m_min, r.m_max, 160, true, 0), 0, 160);
+    std::vector<std::wstring> labels;
+    for (const auto& m : got.major) labels.push_back(TimeLabel(m.first, step));
+    const std::vector<std::wstring> expected = {L"260 ms", L"280 ms", L"300 ms", L"320 ms",
+                                                L"340 ms", L"360 ms", L"380 ms", L"400 ms"};
+    EXPECT_EQ(labels, expected);
+    ASSERT_FALSE(got.major.empty());
+    EXPECT_EQ(got.major.front().second, 10);  // a pixel a millisecond
+
+    // Negative times through zero: 2 MHz from t0 = -20 us over 78 indices, a 5 us step.
+    const CTimeRange n = TimeRangeOf(0, 78, 2e6, -20e-6);
+    const double fine = NiceStep(n.m_min, n.m_max);
+    EXPECT_DOUBLE_EQ(fine, 5e-6);
+    labels.clear();
+    ForEachTick(n.m_min, n.m_max, fine, [&](double v) {
+        if (v >= n.m_min - fine / 2) labels.push_back(TimeLabel(v, fine, false));
+    });
+    const std::vector<std::wstring> through = {L"-20 us", L"-15 us", L"-10 us", L"-5 us",
+                                               L"0",      L"5 us",   L"10 us",  L"15 us"};
+    EXPECT_EQ(labels, through);
+}
+
+TEST(TimeLabels, NudgedTimeTicksLandOnTheirWholePixels) {
+    // Ranges that start on a tick, so each tick lies a whole number of steps from the start,
+    // whatever the additions leave of its time (such as -50 us from -100 us in 50 us steps).
+    const struct {
+        double t0, hz;
+        int length;
+    } cases[] = {{-100e-6, 1e6, 200}, {-1e-4, 1e6, 400}, {0.1, 1e3, 200}, {-5e-9, 1e10, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t0);
+        const CTimeRange r = TimeRangeOf(0, 250, c.hz, c.t0);
+        CTickScale s = ScaleFor(r.m_min, r.m_max, c.length, true, 0);
+        s.m_nudge = TimeNudge(s.m_scale);
+        for (const auto& m : Locate(s, 0, c.length).major) {
+            // Where the tick's exact time lies, in whole units of the step.
+            const double steps = std::round((m.first - r.m_min) / s.m_step);
+            EXPECT_EQ(m.second, static_cast<int>(std::floor(steps * s.m_step * s.m_scale + 0.5)))
+                << m.first;
+        }
+    }
+    EXPECT_EQ(TimeNudge(0.0), 0.0);
+    EXPECT_DOUBLE_EQ(TimeNudge(1e6), 1e-12);
+}
+
+TEST(TimeLabels, AMappingThatOverflowsIsNotFinite) {
+    EXPECT_FALSE(TimeRangeOf(0, 100, 1e-310, 0).m_finite);
+    EXPECT_FALSE(TimeRangeOf(-1e308, 1e308, 0.1, 0).m_finite);
+    EXPECT_TRUE(TimeRangeOf(-1e308, 1e308, 10, 0).m_finite);
+}

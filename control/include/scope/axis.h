@@ -30,8 +30,12 @@ public:
     double m_min = 0.0;                    // value at the left or bottom end of the inner rectangle
     double m_max = 1.0;                    // value at the right or top end
     double m_scale = 0.0;                  // pixels per unit, from RecalcScale
-    double m_step = 0.0;                   // between two major ticks
+    double m_step = 0.0;                   // between two major ticks; seconds when timed
     int m_minorTicks = 0;                  // between two major ticks
+    // A time axis with a sample rate above 0 labels seconds, t0 + index / rate, at 1-2-5 steps
+    // of time; its range stays in sample indices. Written through SetTimeMapping.
+    double m_sampleRate = 0.0;
+    double m_timeOrigin = 0.0;  // seconds at sample index 0
 
     COscilloscopeAxis() = default;
     // Virtual, for an axis of a derived class deleted through this one.
@@ -40,6 +44,12 @@ public:
     // Stores a new range and recomputes the scale when either end differs; true if it did.
     // Does not repaint: the caller invalidates when it returns true.
     bool SetRange(double min, double max);
+    // Stores a sample rate and time origin and recomputes the scale when either differs; true if
+    // it did. Does not repaint.
+    bool SetTimeMapping(double hz, double t0);
+    // Whether the ticks are of time: a time axis with a rate whose mapping of the range is finite
+    // and keeps it open.
+    bool IsTimed() const { return m_timed; }
     // Scale, major step and minor tick count for the range and the current client size.
     void RecalcScale();
     // The pixel of a value on the inner rectangle (the client area less 4 pixels a side).
@@ -74,6 +84,10 @@ private:
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
 
     RECT InnerRect() const;
+    // A major tick's label at value v (seconds when timed).
+    int FormatLabel(double v, wchar_t (&text)[32]) const;
+    // Whether m_font has a glyph for the micro sign, asked once a font.
+    void CheckMicro(HDC dc);
     int PixelOf(double v, const RECT& inner) const;
 
     // What a paint draws, in its order: the line, then for each major tick in the range its
@@ -126,7 +140,12 @@ private:
     // needs for that.
     bool RenderLabels();
 
-    CGdiMember<HFONT> m_fontOwner{m_font};  // deletes m_font with the object, not the window
+    bool m_timed = false;
+    double m_timeMin = 0.0, m_timeMax = 0.0;  // the range in seconds, when timed
+    double m_timeScale = 0.0;                 // pixels per second, when timed
+    HFONT m_microFont = nullptr;              // the font m_micro was asked for
+    bool m_micro = true;                      // time labels write "µs", else "us"
+    CGdiMember<HFONT> m_fontOwner{m_font};    // deletes m_font with the object, not the window
     CLabelStyle m_labelStyle = {};
     std::vector<CLabelImage> m_labels;    // the cache
     std::vector<int> m_pending;           // entries added by this paint, not yet rendered

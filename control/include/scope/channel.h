@@ -3,6 +3,9 @@
 // that it hands to its host for zooming.
 #pragma once
 
+#include <string>
+
+#include "framework/gdi.h"
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "scope/core/channel_model.h"
@@ -29,8 +32,15 @@ public:
     void DrawGrid(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
     void DrawTrace(HDC dc, const CPixelBuffer* surface = nullptr);
     void DrawMarkers(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
-    // The four steps in order: what a paint puts into its off-screen bitmap.
+    // The steps in order, the name last: what a paint puts into its off-screen bitmap.
     void DrawContent(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
+
+    // The strip's name in its top-left corner, in the trace colour over what lies below:
+    // "name [unit]", the name alone, "[unit]" alone, or nothing when both are null or empty (the
+    // default). Does not repaint.
+    void SetName(const wchar_t* name, const wchar_t* unit);
+    const std::wstring& GetName() const { return m_name; }
+    void DrawName(HDC dc);
 
     // The selection, clamped to the client area and adjusted to the host's zoom mode.
     RECT GetSelectionRect() const;
@@ -72,6 +82,9 @@ private:
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
 
+    std::wstring m_name;         // the text DrawName draws
+    HFONT m_nameFont = nullptr;  // made with the first name, kept until the object goes
+    CGdiMember<HFONT> m_nameFontOwner{m_nameFont};
     CMarkerSprite m_markerSprite;  // the marker's pixels, kept until its style or colours change
     // The focus rectangle that is inverted on the window, if one is: a paint puts it back, and
     // only it can be removed.
