@@ -10,7 +10,7 @@ set(core_public_headers
     core/include/scope/core/zoom.h)
 set(control_public_headers
     control/include/scope/oscilloscope.h control/include/scope/axis.h
-    control/include/scope/channel.h)
+    control/include/scope/channel.h control/include/scope/readout.h)
 install(FILES ${core_public_headers} DESTINATION include/oscilloscope/scope/core)
 install(FILES ${control_public_headers} DESTINATION include/oscilloscope/scope)
 install(DIRECTORY framework/include/framework DESTINATION include/oscilloscope)  # all of it

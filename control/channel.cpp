@@ -82,12 +82,16 @@ LRESULT COscilloscopeChannel::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
 
 COscilloscopeChannel::~COscilloscopeChannel() {
     // The window outlives the object: it must not keep the rectangle or the mouse.
-    if (m_hWnd && FromHandle(m_hWnd) == this) AbandonSelection();
+    if (m_hWnd && FromHandle(m_hWnd) == this) {
+        AbandonSelection();
+        if (m_lineShown) InvertCursorLine(0);
+    }
 }
 
 LRESULT COscilloscopeChannel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     AbandonSelection();
-    m_selShown = false;  // a window created later shows no rectangle
+    m_selShown = false;   // a window created later shows no rectangle
+    m_lineShown = false;  // nor line
     const LRESULT result = DefWindowProc();
     m_points.reset();
     return result;
@@ -112,9 +116,14 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     CPaintDC dc(m_hWnd);
     // Without a bitmap this paint shows nothing new. The copy covered the rectangle only where
     // it painted, so it is put back only there.
-    if (PaintOffscreen(dc, client) && m_selShown) {
+    const bool painted = PaintOffscreen(dc, client);
+    if (painted && m_selShown) {
         ::DrawFocusRect(dc, &selection);
         m_selDrawn = selection;
+    }
+    if (painted && m_lineShown) {
+        m_lineDrawn = {m_lineDrawn.left, 0, m_lineDrawn.left + 1, client.bottom};
+        ::PatBlt(dc, m_lineDrawn.left, 0, 1, client.bottom, DSTINVERT);
     }
     dc.End();
     PaintWaitingSiblings(m_hWnd);
@@ -292,8 +301,20 @@ void COscilloscopeChannel::DrawSelectionRect() {
     ::DrawFocusRect(dc, &m_selDrawn);
 }
 
+void COscilloscopeChannel::InvertCursorLine(int x) {
+    if (!m_lineShown) {
+        RECT client = {};
+        GetClientRect(&client);
+        m_lineDrawn = {x, 0, x + 1, client.bottom};
+    }
+    m_lineShown = !m_lineShown;
+    const CClientDC dc(m_hWnd);
+    ::PatBlt(dc, m_lineDrawn.left, 0, 1, m_lineDrawn.bottom, DSTINVERT);
+}
+
 LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) {
     if (m_selecting || !m_host || !m_host->IsZoomEnabled()) return 0;
+    if (m_cursor) m_cursor->OnDragStart(*this);
     m_selecting = true;
     ::SetCapture(m_hWnd);
     m_selStart = m_selEnd = CursorOf(lParam);
@@ -302,10 +323,18 @@ LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) 
 }
 
 LRESULT COscilloscopeChannel::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&) {
-    if (!m_selecting) return 0;
+    if (!m_selecting) {
+        if (m_cursor) m_cursor->OnCursorMove(*this, CursorOf(lParam));
+        return 0;
+    }
     if (m_selShown) DrawSelectionRect();
     m_selEnd = CursorOf(lParam);
     DrawSelectionRect();
+    return 0;
+}
+
+LRESULT COscilloscopeChannel::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&) {
+    if (m_cursor) m_cursor->OnCursorLeave(*this);
     return 0;
 }
 

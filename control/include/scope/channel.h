@@ -11,6 +11,23 @@
 #include "scope/core/channel_model.h"
 #include "scope/core/marker_sprite.h"
 
+class COscilloscopeChannel;
+
+// Who the channel tells of the mouse over it outside a drag: the control's cursor readout. Not
+// owned; null (the default) tells nobody.
+class IChannelCursor {
+public:
+    // The mouse moved to at, in the channel's client coordinates.
+    virtual void OnCursorMove(COscilloscopeChannel& channel, POINT at) = 0;
+    // The mouse left the channel's window.
+    virtual void OnCursorLeave(COscilloscopeChannel& channel) = 0;
+    // A drag selection begins on the channel: the readout must not show while it lasts.
+    virtual void OnDragStart(COscilloscopeChannel& channel) = 0;
+
+protected:
+    ~IChannelCursor() = default;  // never deleted through the interface
+};
+
 class COscilloscopeChannel : public CWindowImpl<COscilloscopeChannel>,
                              public COscilloscopeChannelModel {
 public:
@@ -50,6 +67,14 @@ public:
     // Removes the rectangle, releases the mouse and hands both corners to the host.
     void EndSelection();
 
+    // Inverts a vertical line one pixel wide across the window at x; a second call removes the
+    // line that the first drew, whatever x or the size have become since. A paint puts it back.
+    void InvertCursorLine(int x);
+    bool IsCursorLineShown() const { return m_lineShown; }
+    int GetCursorLineX() const { return m_lineDrawn.left; }
+
+    IChannelCursor* m_cursor = nullptr;  // told of the mouse outside a drag; not owned
+
     BEGIN_MSG_MAP(COscilloscopeChannel)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
@@ -59,6 +84,7 @@ public:
     MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
     MESSAGE_HANDLER(WM_RBUTTONDOWN, OnRButtonDown)
     MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+    MESSAGE_HANDLER(WM_MOUSELEAVE, OnMouseLeave)
     MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
     MESSAGE_HANDLER(WM_CAPTURECHANGED, OnCaptureChanged)
     MESSAGE_HANDLER(WM_CANCELMODE, OnCancelMode)
@@ -90,6 +116,9 @@ private:
     // only it can be removed.
     bool m_selShown = false;
     RECT m_selDrawn = {0, 0, 0, 0};
+    // The cursor line that is inverted on the window, if one is, in the same way.
+    bool m_lineShown = false;
+    RECT m_lineDrawn = {0, 0, 0, 0};
 
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
@@ -100,6 +129,7 @@ private:
     LRESULT OnLButtonDown(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnRButtonDown(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnMouseMove(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCaptureChanged(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCancelMode(UINT, WPARAM, LPARAM, BOOL&);

@@ -12,6 +12,7 @@
 #include "scope/channel.h"
 #include "scope/core/host.h"
 #include "scope/core/zoom.h"
+#include "scope/readout.h"
 
 // The code of the WM_NOTIFY that the control sends its parent after every zoom, zoom history step
 // and clearing of the history: the NMHDR's hwndFrom is the control's window, idFrom its control
@@ -162,6 +163,7 @@ public:
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
+    MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     MESSAGE_HANDLER(WM_TIMER, OnTimer)
     MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
@@ -176,6 +178,8 @@ public:
 
 private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
+    // Takes the cursor readout's line and window away with the control's window.
+    LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnTimer(UINT, WPARAM, LPARAM, BOOL&);
     // With a background colour of its own, the control paints the gaps between its children;
     // without, its window does as it always did.
@@ -216,4 +220,7 @@ private:
     std::uint32_t m_fedTick = 0, m_fedCount = 0;
     const double* m_fedValues[kChannelCount] = {};
     bool m_fedWithValues = false;
+
+    // Last, so that it goes first and still finds the channels it drew on.
+    CCursorReadout m_readout{*this};
 };
