@@ -6,7 +6,8 @@ include(CMakePackageConfigHelpers)
 set(core_public_headers
     core/include/scope/core/channel_model.h core/include/scope/core/host.h
     core/include/scope/core/marker_sprite.h core/include/scope/core/projection.h
-    core/include/scope/core/raster.h core/include/scope/core/win_types.h
+    core/include/scope/core/raster.h core/include/scope/core/sample_ring.h
+    core/include/scope/core/win_types.h
     core/include/scope/core/zoom.h)
 set(control_public_headers
     control/include/scope/oscilloscope.h control/include/scope/axis.h

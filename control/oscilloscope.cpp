@@ -1,6 +1,7 @@
 #include "scope/oscilloscope.h"
 
 #include <algorithm>
+#include <exception>
 #include <new>
 
 #include "framework/gdi.h"
@@ -105,6 +106,12 @@ void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std
     m_fedCount = count;
     m_fedWithValues = values != nullptr;
     for (int i = 0; i < kChannelCount; ++i) m_fedValues[i] = values ? values[i] : nullptr;
+    m_owned = m_showingOwned = false;
+    Show(tick, values, count, 0);
+}
+
+void COscilloscope::Show(std::uint32_t tick, const double* const* values, std::uint32_t count,
+                         unsigned keep) {
     // The oldest position wraps as the host's ticks do; the view's end counts on from it in
     // double, so a view never wraps or turns over, and positions past 2^32 continue it.
     const std::uint32_t firstIndex = tick - count;
@@ -113,6 +120,10 @@ void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std
     // One position (or fewer asked for) is an empty range: opened as every empty range is.
     WidenRange(first, last);
     OpenEmptyRange(first, last);
+    if (keep & kKeepX) {
+        first = m_channels[0].m_xMin;  // the eight are kept alike
+        last = m_channels[0].m_xMax;
+    }
     for (COscilloscopeChannel& channel : m_channels) {
         channel.m_xMin = first;
         channel.m_xMax = last;
@@ -130,7 +141,7 @@ void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std
         // No samples need no points. Without points the samples are not read either: a count
         // too large for its points is as large a buffer, which cannot be there.
         if (channel.m_values) channel.m_points = NewPoints(count);
-        if (channel.m_points) channel.AutoRange();
+        if (channel.m_points && !(keep & kKeepY)) channel.AutoRange();
         channel.UpdatePoints();
         leftChanged[i] = m_leftAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
         rightChanged[i] = m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
@@ -190,7 +201,20 @@ void COscilloscope::ZoomToRect(const POINT* corner1, const POINT* corner2) {
     if (!corner1 || !corner2) return;  // no selection: nothing to zoom or to record
     ZoomRange current[kChannelCount];
     for (int i = 0; i < kChannelCount; ++i) current[i] = CurrentRanges(m_channels[i]);
+    const size_t depth = m_undoStacks[0].size();
     if (!RecordZoom(current, m_undoStacks, m_redoStacks)) return;
+    // Which ranges this zoom changes, for a view of the owned samples to keep while they flow
+    // (a zoom of borrowed samples keeps nothing); an entry that cannot be stored counts as both.
+    const int zoomMode = GetZoomMode();
+    const unsigned axes = !m_showingOwned            ? 0
+                          : zoomMode == zmHorizontal ? kKeepX
+                          : zoomMode == zmVertical   ? kKeepY
+                                                     : kKeepX | kKeepY;
+    try {
+        m_zoomAxes.resize(std::min(depth, m_zoomAxes.size()));
+        m_zoomAxes.push_back(static_cast<unsigned char>(axes));
+    } catch (const std::exception&) {
+    }
 
     ZoomRange zoomed[kChannelCount];
     bool converted[kChannelCount];
@@ -226,7 +250,11 @@ void COscilloscope::ZoomHistory(int step) {
     for (int i = 0; i < kChannelCount; ++i) current[i] = CurrentRanges(m_channels[i]);
     if (!WalkHistory(step, current, m_undoStacks, m_redoStacks)) return;
     for (int i = 0; i < kChannelCount; ++i) ApplyRanges(m_channels[i], current[i]);
-    ShowRanges();
+    // Back at the start of the history a live view follows the data again.
+    if (m_showingOwned && !m_frozen && m_undoStacks[0].empty())
+        ShowOwned();
+    else
+        ShowRanges();
     NotifyZoomChanged();
 }
 
@@ -243,6 +271,7 @@ void COscilloscope::ClearZoomHistory() {
         ZoomStack().swap(m_undoStacks[i]);
         ZoomStack().swap(m_redoStacks[i]);
     }
+    std::vector<unsigned char>().swap(m_zoomAxes);
     NotifyZoomChanged();
 }
 
@@ -307,7 +336,11 @@ void COscilloscope::SetZoomEnabled(bool enabled) {
 
 void COscilloscope::SetLastPoints(int points) {
     m_lastPoints = std::max(points, 1);
-    if (m_fed) SetData(m_fedTick, m_fedWithValues ? m_fedValues : nullptr, m_fedCount);
+    if (m_frozen) return;  // the picture stays; unfreezing shows the new count
+    if (m_owned)
+        ShowOwned();
+    else if (m_fed)
+        SetData(m_fedTick, m_fedWithValues ? m_fedValues : nullptr, m_fedCount);
 }
 
 void COscilloscope::SetColors(const COscilloscopeColors& colors) {

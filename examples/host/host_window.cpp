@@ -1,6 +1,7 @@
 #include "examples/host/host_window.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -10,6 +11,10 @@ constexpr COLORREF kColours[kChannelCount] = {
     RGB(0x80, 0xFF, 0xFF), RGB(0xFF, 0x80, 0xFF), RGB(0xFF, 0xC0, 0x40), RGB(0xC0, 0xC0, 0xC0)};
 
 }  // namespace
+
+CHostWindow::~CHostWindow() {
+    StopProducer();  // a window never created, or destroyed without WM_DESTROY reaching us
+}
 
 double CHostWindow::Sample(int channel, std::uint32_t x) {
     const double pi = 3.14159265358979323846;
@@ -31,9 +36,9 @@ LRESULT CHostWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_scope.m_rightAxesVisible = true;
     m_scope.m_marginDivisor = 2.0;
     m_scope.m_lastPoints = kPoints;
+    m_scope.SetCursorReadout(true);
     m_scope.RecalcLayout();
-    for (std::vector<double>& buffer : m_buffers) buffer.reserve(kPoints);
-    ::SetTimer(m_hWnd, kTimerId, kTimerPeriod, nullptr);
+    StartProducer();
     return 0;
 }
 
@@ -44,31 +49,74 @@ LRESULT CHostWindow::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&) {
     return 0;
 }
 
-LRESULT CHostWindow::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
-    if (wParam != kTimerId) {
-        bHandled = FALSE;
+LRESULT CHostWindow::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // Space freezes and unfreezes; holding it down does not toggle again with every repeat.
+    if (wParam != VK_SPACE || (lParam & (1 << 30))) {
+        bHandled = wParam == VK_SPACE;
         return 0;
     }
-    Feed();
+    m_scope.SetFrozen(!m_scope.IsFrozen());
     return 0;
 }
 
-void CHostWindow::Feed() {
-    const double* values[kChannelCount];
-    for (int c = 0; c < kChannelCount; ++c) {
-        std::vector<double>& buffer = m_buffers[c];
-        // A rolling window of the newest samples, oldest first.
-        if (buffer.size() == kPoints) buffer.erase(buffer.begin());
-        buffer.push_back(Sample(c, m_tick));
-        values[c] = buffer.data();
+void CHostWindow::StartProducer() {
+    if (m_worker.joinable() || !m_hWnd) return;
+    m_stop = false;
+    m_worker = std::thread(Produce, m_hWnd, m_tick, &m_stop);
+}
+
+void CHostWindow::StopProducer() {
+    if (m_worker.joinable()) {
+        m_stop = true;
+        m_worker.join();
     }
-    ++m_tick;
-    // The buffers stay alive and unchanged until the next call: the control borrows them.
-    m_scope.SetData(m_tick, values, static_cast<std::uint32_t>(m_buffers[0].size()));
+    // The batches it posted that no one took: only this window knows to free them.
+    MSG msg;
+    if (m_hWnd)
+        while (::PeekMessage(&msg, m_hWnd, kSamplesMessage, kSamplesMessage, PM_REMOVE))
+            delete reinterpret_cast<Batch*>(msg.lParam);
+}
+
+void CHostWindow::Produce(HWND window, std::uint32_t first, std::atomic<bool>* stop) {
+    while (!*stop) {
+        ::Sleep(kPeriod);
+        auto batch = std::make_unique<Batch>();
+        batch->m_first = first;
+        for (int c = 0; c < kChannelCount; ++c) {
+            batch->m_values[c].resize(kBatch);
+            for (std::uint32_t k = 0; k < kBatch; ++k) batch->m_values[c][k] = Sample(c, first + k);
+        }
+        // Posted, the batch belongs to the window; not posted (the window is gone), to us.
+        if (!::PostMessage(window, kSamplesMessage, 0, reinterpret_cast<LPARAM>(batch.get())))
+            return;
+        batch.release();
+        first += kBatch;
+    }
+}
+
+LRESULT CHostWindow::OnSamples(UINT, WPARAM, LPARAM lParam, BOOL&) {
+    const std::unique_ptr<Batch> batch(reinterpret_cast<Batch*>(lParam));
+    if (batch) Append(*batch);
+    return 0;
+}
+
+void CHostWindow::Append(const Batch& batch) {
+    const double* values[kChannelCount];
+    for (int c = 0; c < kChannelCount; ++c) values[c] = batch.m_values[c].data();
+    const auto count = static_cast<std::uint32_t>(batch.m_values[0].size());
+    // The control copies the samples: the batch can go as soon as this returns.
+    if (m_scope.AppendData(values, count)) m_tick = batch.m_first + count;
+}
+
+void CHostWindow::Feed() {
+    Batch batch;
+    batch.m_first = m_tick;
+    for (int c = 0; c < kChannelCount; ++c) batch.m_values[c].assign(1, Sample(c, m_tick));
+    Append(batch);
 }
 
 LRESULT CHostWindow::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
-    ::KillTimer(m_hWnd, kTimerId);
+    StopProducer();
     ::PostQuitMessage(0);
     return 0;
 }

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_host.Create(nullptr, RECT{0, 0, 720, 560}, L"host test",
                                   WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE));
-        ::KillTimer(m_host, CHostWindow::kTimerId);  // the tests feed it themselves
+        m_host.StopProducer();  // the tests feed it themselves
     }
     void TearDown() override {
         if (m_host.m_hWnd) m_host.DestroyWindow();
@@ -115,11 +115,30 @@ TEST_F(Host, FeedsEightPhasesOfOneWaveInARollingWindow) {
     EXPECT_EQ(scope.m_channels[0].m_xMax, 429.0);
 }
 
-TEST_F(Host, ItsTimerFeedsTheControl) {
-    ASSERT_TRUE(::SetTimer(m_host, CHostWindow::kTimerId, CHostWindow::kTimerPeriod, nullptr));
-    PumpUntil([&] { return m_host.m_tick >= 3; }, 5000);
-    EXPECT_GE(m_host.m_tick, 3u);
-    EXPECT_EQ(m_host.m_scope.m_channels[5].m_count, m_host.m_tick);
+// Batches from the worker thread, appended in order as the window takes them.
+TEST_F(Host, ItsWorkerFeedsTheControl) {
+    m_host.StartProducer();
+    PumpUntil([&] { return m_host.m_tick >= 3 * CHostWindow::kBatch; }, 5000);
+    ASSERT_GE(m_host.m_tick, 3 * CHostWindow::kBatch);
+    m_host.StopProducer();
+    const COscilloscopeChannel& channel = m_host.m_scope.m_channels[5];
+    ASSERT_EQ(channel.m_count, m_host.m_tick);
+    for (std::uint32_t x = 0; x < m_host.m_tick; ++x)
+        ASSERT_EQ(channel.m_values[x], CHostWindow::Sample(5, x)) << x;
+}
+
+// Space freezes the picture while the samples go on arriving, and unfreezes it.
+TEST_F(Host, SpaceTogglesFreezing) {
+    for (int t = 0; t < 50; ++t) m_host.Feed();
+    m_host.SendMessage(WM_KEYDOWN, VK_SPACE, 1);
+    EXPECT_TRUE(m_host.m_scope.IsFrozen());
+    m_host.SendMessage(WM_KEYDOWN, VK_SPACE, 1 | (1 << 30));  // a repeat changes nothing
+    EXPECT_TRUE(m_host.m_scope.IsFrozen());
+    for (int t = 0; t < 10; ++t) m_host.Feed();
+    EXPECT_EQ(m_host.m_scope.m_channels[0].m_count, 50u);
+    m_host.SendMessage(WM_KEYDOWN, VK_SPACE, 1);
+    EXPECT_FALSE(m_host.m_scope.IsFrozen());
+    EXPECT_EQ(m_host.m_scope.m_channels[0].m_count, 60u);
 }
 
 TEST_F(Host, ClosingEndsTheLoopWithZeroAndLeavesNoWindow) {

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "scope/axis.h"
 #include "scope/channel.h"
 #include "scope/core/host.h"
+#include "scope/core/sample_ring.h"
 #include "scope/core/zoom.h"
 #include "scope/readout.h"
 
@@ -111,13 +113,21 @@ public:
     // many are kept (default 1000, or m_lastPoints if larger); a capacity that cannot be allocated
     // is refused with false and the old buffers kept. A SetData in between shows borrowed samples
     // again; the next AppendData shows the owned ones.
+    // Every channel moves on by count: one with none gets count samples that are not a number
+    // (no point), and the tick is the number of samples appended. 0 and capacities above
+    // CSampleRing::kMaxCapacity are refused. While owned samples flow, a zoom stays: the X range
+    // of a rectangle or horizontal zoom moves on with the newest at its width, the Y range of a
+    // rectangle or vertical zoom stays, what the zoom left follows the data, and Top (or Out to
+    // the start) follows everything again.
     bool AppendData(const double* const* values, std::uint32_t count);
     bool SetCapacity(std::uint32_t capacity);
     std::uint32_t GetCapacity() const;
 
     // While frozen the picture, the ranges and the zoom history stay, AppendData goes on storing,
     // and zoom and history work on the frozen samples; unfreezing shows the newest samples and
-    // clears the history.
+    // clears the history. Freezing copies the shown samples; when the copy cannot be had the
+    // control stays unfrozen (IsFrozen tells). While frozen, SetLastPoints only writes its
+    // member, and a SetData still shows its borrowed samples.
     void SetFrozen(bool frozen);
     bool IsFrozen() const;
 
@@ -220,6 +230,25 @@ private:
     std::uint32_t m_fedTick = 0, m_fedCount = 0;
     const double* m_fedValues[kChannelCount] = {};
     bool m_fedWithValues = false;
+
+    // SetData's showing of samples; keep (kKeepX, kKeepY) leaves those view ranges as they are.
+    void Show(std::uint32_t tick, const double* const* values, std::uint32_t count, unsigned keep);
+    // The newest owned samples shown; a live zoom keeps its ranges, its X moved on with them.
+    void ShowOwned();
+    // The ranges the zooms recorded in the history so far changed (kKeepX, kKeepY).
+    unsigned LiveZoomAxes() const;
+    static constexpr unsigned kKeepX = 1, kKeepY = 2;
+
+    CSampleRing m_rings[kChannelCount];  // AppendData's samples, all of one size
+    std::uint32_t m_capacity = 0;        // 0: not chosen yet, GetCapacity's default
+    std::uint32_t m_ownedTick = 0;       // samples appended so far, wrapping as ticks do
+    std::uint32_t m_shownTick = 0;       // m_ownedTick when the owned samples were last shown
+    bool m_owned = false;                // the owned samples are the ones to show
+    bool m_showingOwned = false;         // they are shown, and the ranges are theirs
+    bool m_frozen = false;
+    std::vector<double> m_frozenSamples[kChannelCount];  // what the channels show while frozen
+    // For each zoom in the history, undo entries first, which of X and Y it changed.
+    std::vector<unsigned char> m_zoomAxes;
 
     // Last, so that it goes first and still finds the channels it drew on.
     CCursorReadout m_readout{*this};
