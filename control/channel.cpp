@@ -186,9 +186,22 @@ void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client, const CPixelBuff
 
 template <class F>
 void COscilloscopeChannel::ForEachGridLine(const RECT& client, F&& line) const {
-    LocateGridLines(m_xMin, m_xMax, m_xScale, true, client.left, [&](double, int x) {
+    const auto vertical = [&](double, int x) {
         line(POINT{x, client.top}, POINT{x, client.bottom});
-    });
+    };
+    // With a sample rate the vertical lines stand at the time axes' ticks, as their labels do.
+    const CTimeRange time = m_sampleRate > 0.0
+                                ? TimeRangeOf(m_xMin, m_xMax, m_sampleRate, m_timeOrigin)
+                                : CTimeRange{0.0, 0.0, false};
+    if (time.m_finite && time.m_min < time.m_max && m_xMin < m_xMax) {
+        const double scale =
+            ScaleOf(static_cast<double>(client.right) - client.left, time.m_min, time.m_max);
+        const CTickScale s = {time.m_min, time.m_max, scale,       NiceStep(time.m_min, time.m_max),
+                              0,          true,       client.left, TimeNudge(scale)};
+        LocateTicks(s, INT32_MIN, INT32_MAX, vertical, [](int) {});
+    } else {
+        LocateGridLines(m_xMin, m_xMax, m_xScale, true, client.left, vertical);
+    }
     LocateGridLines(m_yMin, m_yMax, m_yScale, false, client.bottom, [&](double, int y) {
         line(POINT{client.left, y}, POINT{client.right, y});
     });

@@ -16,6 +16,11 @@ bool COscilloscope::SetSampleRate(double hz, double t0) {
     if (!std::isfinite(hz) || !std::isfinite(t0) || hz < 0.0) return false;
     for (COscilloscopeAxis* axis : {&m_topAxis, &m_bottomAxis})
         if (axis->SetTimeMapping(hz, t0) && axis->m_hWnd) axis->Invalidate(FALSE);
+    for (COscilloscopeChannel& channel : m_channels) {
+        channel.m_sampleRate = hz;
+        channel.m_timeOrigin = t0;
+        if (channel.m_hWnd) channel.Invalidate(FALSE);
+    }
     return true;
 }
 

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dib.h"
 #include "framework/gdi.h"
 #include "parent.h"
+#include "place.h"
 #include "scope/axis.h"
 #include "scope_fixtures.h"
 
@@ -205,6 +207,47 @@ TEST_F(ControlLabels, BadRatesAndOriginsAreRefusedWithNothingChanged) {
             EXPECT_EQ(axis->m_sampleRate, 1000.0);
             EXPECT_EQ(axis->m_timeOrigin, 0.5);
         }
+    }
+}
+
+// The control-relative columns of a shown channel's vertical grid lines, and of the bottom axis's
+// major ticks over the channel's width.
+std::pair<std::vector<int>, std::vector<int>> GridAndTicks(COscilloscope& scope) {
+    COscilloscopeChannel& channel = scope.m_channels[0];
+    RECT client;
+    channel.GetClientRect(&client);
+    CDib strip(client.right, client.bottom);
+    channel.DrawBackground(strip.dc(), client);
+    channel.DrawGrid(strip.dc(), client);
+    std::vector<int> grid, ticks;
+    const RECT stripPlace = PlaceOf(channel), axisPlace = PlaceOf(scope.m_bottomAxis);
+    for (int x = 0; x < client.right; ++x) {
+        int dots = 0;
+        for (int y = 0; y < client.bottom; ++y) dots += strip.Pixel(x, y) == channel.m_gridColor;
+        if (dots * 3 > client.bottom) grid.push_back(stripPlace.left + x);
+    }
+    RECT axisClient;
+    scope.m_bottomAxis.GetClientRect(&axisClient);
+    CDib axis(axisClient.right, axisClient.bottom);
+    scope.m_bottomAxis.DoPaint(axis.dc());
+    for (int x = 0; x < axisClient.right; ++x) {
+        const int at = axisPlace.left + x;
+        if (at < stripPlace.left || at >= stripPlace.right) continue;
+        if (axis.Pixel(x, 4 + 9) == scope.m_bottomAxis.m_lineColor) ticks.push_back(at);
+    }
+    return {grid, ticks};
+}
+
+TEST_F(ControlLabels, TheGridStandsAtTheTimeAxisTicks) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    for (double rate : {0.0, 1000.0, 3.0}) {
+        SCOPED_TRACE(rate);
+        ASSERT_TRUE(scope.SetSampleRate(rate, rate > 0 ? -0.01 : 0.0));
+        const auto [grid, ticks] = GridAndTicks(scope);
+        EXPECT_GE(grid.size(), 3u);
+        EXPECT_EQ(grid, ticks);
     }
 }
 

@@ -56,6 +56,10 @@ public:
     // "name [unit]", the name alone, "[unit]" alone, or nothing when both are null or empty (the
     // default). Does not repaint.
     void SetName(const wchar_t* name, const wchar_t* unit);
+
+    // The time axes' mapping (0: none), for the grid's vertical lines to stand at their ticks.
+    double m_sampleRate = 0.0;
+    double m_timeOrigin = 0.0;
     const std::wstring& GetName() const { return m_name; }
     void DrawName(HDC dc);
 
