@@ -31,10 +31,10 @@ struct CBenchHost : IOscilloscopeHost {
 };
 
 // The sample program's four waveforms, twice over.
-std::vector<std::vector<double>> Waveforms() {
-    std::vector<std::vector<double>> buffers(kChannels, std::vector<double>(kSamples));
+std::vector<std::vector<double>> Waveforms(std::uint32_t samples = kSamples) {
+    std::vector<std::vector<double>> buffers(kChannels, std::vector<double>(samples));
     for (int c = 0; c < kChannels; ++c) {
-        for (std::uint32_t t = 0; t < kSamples; ++t) {
+        for (std::uint32_t t = 0; t < samples; ++t) {
             const double s = std::sin(t * 0.196349540875), k = std::cos(t * 0.39269908175);
             const double values[] = {s, k, std::exp(s), std::log(std::fabs(k))};
             buffers[c][t] = values[c % 4];
@@ -109,6 +109,39 @@ void SetDataPerChannel(benchmark::State& state) {
     });
 }
 
+// The per-tick work for 8 channels of state.range(0) samples into a 400 pixel strip: beyond 1600
+// samples the points are reduced per column. state.range(1) picks the part measured: both, only
+// AutoRange, only UpdatePoints.
+void WideChannelsPerTick(benchmark::State& state) {
+    const auto samples = static_cast<std::uint32_t>(state.range(0));
+    const auto part = state.range(1);
+    CBenchHost host;
+    const auto buffers = Waveforms(samples);
+    std::vector<COscilloscopeChannelModel> channels(kChannels);
+    for (int c = 0; c < kChannels; ++c) {
+        COscilloscopeChannelModel& ch = channels[c];
+        ch.m_host = &host;
+        ch.m_values = buffers[c].data();
+        ch.m_count = samples;
+        ch.m_points.reset(new POINT[samples]);
+        ch.AutoRange();
+    }
+    const RECT client{0, 0, 400, 60};
+    std::uint32_t first = 5000;
+    for (auto _ : state) {
+        for (COscilloscopeChannelModel& ch : channels) {
+            ch.m_firstIndex = first;
+            ch.m_xMin = first;
+            ch.m_xMax = ch.m_xMin + samples - 1;
+            if (part != 2) ch.AutoRange();
+            if (part != 1) ch.UpdatePoints(client);
+        }
+        ++first;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kChannels * samples);
+}
+
 void MemcpySameBytes(benchmark::State& state) {
     const auto buffers = Waveforms();
     std::vector<std::vector<double>> copies(kChannels, std::vector<double>(kSamples));
@@ -125,6 +158,10 @@ void MemcpySameBytes(benchmark::State& state) {
 BENCHMARK(ChannelsPerTick)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(SetDataPerChannel)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(MemcpySameBytes)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(WideChannelsPerTick)
+    ->ArgsProduct({{1000, 100000}, {0, 1, 2}})
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 // The console output, plus each benchmark's median real time for the ratio.
 class CMedianReporter : public benchmark::ConsoleReporter {
@@ -132,7 +169,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_medians[run.run_name.function_name +
+                          (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                    run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> m_medians;
@@ -152,6 +191,19 @@ int main(int argc, char** argv) {
             copy->second > 0)
             std::printf("%s / memcpy of the same bytes: %.2f (goal <= 2.5)\n", name,
                         work->second / copy->second);
+    }
+    // The goal for many samples: 8 x 100,000 at most twice the work of 8 x 1000.
+    const char* const parts[] = {"AutoRange + UpdatePoints", "AutoRange", "UpdatePoints"};
+    for (int part = 0; part < 3; ++part) {
+        const auto name = [&](int samples) {
+            return "WideChannelsPerTick/" + std::to_string(samples) + "/" + std::to_string(part);
+        };
+        const auto many = reporter.m_medians.find(name(100000));
+        const auto few = reporter.m_medians.find(name(1000));
+        if (many != reporter.m_medians.end() && few != reporter.m_medians.end() && few->second > 0)
+            std::printf("%s, 8 x 100k / 8 x 1k into 400 px: %.1f (%.1f us / %.1f us, goal <= 2)\n",
+                        parts[part], many->second / few->second, many->second / 1e3,
+                        few->second / 1e3);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,13 +1,15 @@
 // One full paint of the control under Wine: 4 shown channels with "UTriangle" markers and the
 // grid, every channel and axis painted, GdiFlush before the clock stops. Printed as a share of
 // the sample program's 10 ms tick and beside a plain BitBlt of the same area; at 1000 and at 100
-// points. Medians of repeated frames; the two sizes are painted in turns, since the machine's speed
+// points. Then a whole update (SetData and paint) of 8 channels at 100,000 samples beside 1000.
+// Medians of repeated frames; the two sizes are painted in turns, since the machine's speed
 // drifts and turns give both the same conditions.
 #include <windows.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -71,6 +73,45 @@ void Feed(COscilloscope& scope, std::uint32_t points, std::vector<double> (&buff
     scope.m_lastPoints = static_cast<int>(points);
     scope.SetData(points, values, points);
 }
+
+// All 8 channels shown and fed points samples, and for each update the samples set again one
+// position on and the control painted: a running display of many samples, 100 updates a second.
+class CEightChannels {
+public:
+    CEightChannels(int left, std::uint32_t points) : m_points(points) {
+        m_parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, left, 0, 420, 410,
+                                    nullptr, nullptr, ::GetModuleHandle(nullptr), nullptr);
+        m_scope.Create(m_parent, RECT{0, 0, 413, 405}, nullptr, WS_CHILD | WS_VISIBLE);
+        for (bool& visible : m_scope.m_channelVisible) visible = true;
+        m_scope.m_pointStyle = psUTriangle;
+        m_scope.m_lastPoints = static_cast<int>(points);
+        m_scope.RecalcLayout();
+        for (int c = 0; c < 8; ++c) {
+            m_buffers[c].resize(points);
+            for (std::uint32_t t = 0; t < points; ++t)
+                m_buffers[c][t] = std::sin(t * 0.0196349540875 * (c + 1));
+            m_values[c] = m_buffers[c].data();
+        }
+    }
+    ~CEightChannels() { ::DestroyWindow(m_parent); }
+    void Update() {
+        m_scope.SetData(m_points + ++m_tick, m_values, m_points);
+        ::RedrawWindow(m_scope, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+    // The width of a channel strip: beyond four samples a pixel column they are reduced.
+    int StripWidth() {
+        RECT client;
+        m_scope.m_channels[0].GetClientRect(&client);
+        return client.right - client.left;
+    }
+
+private:
+    HWND m_parent = nullptr;
+    COscilloscope m_scope;
+    std::vector<double> m_buffers[8];
+    const double* m_values[8] = {};
+    std::uint32_t m_points, m_tick = 0;
+};
 
 // A full paint of the control's window and every child.
 void WindowPaint(COscilloscope& scope) {
@@ -145,6 +186,19 @@ int main() {
     }
     for (HWND parent : parents) ::DestroyWindow(parent);
 
+    double many = 0, few = 0;
+    int strip = 0;
+    {
+        CEightChannels large(0, 100000), small(430, 1000);
+        for (int i = 0; i < 10; ++i) {
+            large.Update();
+            small.Update();
+        }
+        std::tie(many, few) = MedianPairMicroseconds(
+            101, [&] { large.Update(); }, [&] { small.Update(); });
+        strip = large.StripWidth();
+    }
+
     std::printf(
         "frame, 4 channels x 1000 points: %.0f us = %.1f%% of the 10 ms tick (goal <= 10%%)\n",
         frame1000, frame1000 / 100.0);
@@ -156,5 +210,10 @@ int main() {
         "the same drawing into memory, without windows: %.0f us at 1000 points, %.0f us at 100\n",
         offscreen1000, offscreen100);
     std::printf("in memory, 1000 points / 100 points: %.2f\n", offscreen1000 / offscreen100);
+    std::printf(
+        "update (SetData + paint), 8 channels into %d px strips: %.0f us at 100,000 samples, "
+        "%.0f us at 1000\n",
+        strip, many, few);
+    std::printf("8 x 100,000 / 8 x 1000 per update: %.2f (goal <= 2)\n", many / few);
     return 0;
 }

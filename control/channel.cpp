@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstdlib>
 
 #include "framework/gdi.h"
 #include "scope/core/marker_sprite.h"
@@ -19,6 +21,10 @@ POINT CursorOf(LPARAM lParam) {
 
 // No marker reaches further from its point than this; one further outside draws nothing.
 constexpr int kMarkerReach = 6;
+
+// A decimated trace has a marker only this many columns or more from the last one drawn: the
+// markers are 7 pixels wide, so they then stand side by side instead of in a smear.
+constexpr int kDecimatedMarkerSpacing = 7;
 
 void DrawMarker(HDC dc, int style, int x, int y) {
     switch (style) {
@@ -208,9 +214,9 @@ void COscilloscopeChannel::ForEachGridLine(const RECT& client, F&& line) const {
 }
 
 void COscilloscopeChannel::DrawTrace(HDC dc, const CPixelBuffer* surface) {
-    const bool drawn = HasPoints() && m_count > 1;
-    const int count =
-        static_cast<int>(std::min<std::uint32_t>(m_count, INT_MAX));  // as GDI takes it
+    const std::uint32_t kept = PointCount();
+    const bool drawn = HasPoints() && kept > 1;
+    const int count = static_cast<int>(std::min<std::uint32_t>(kept, INT_MAX));  // as GDI takes it
     // The trace breaks at every sample that has no point; a single point draws no line.
     const auto eachLine = [&](auto&& line) {
         if (!drawn) return;
@@ -249,7 +255,10 @@ void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client, const CPixelB
 
 template <class F>
 void COscilloscopeChannel::ForEachMarker(const RECT& client, F&& draw) const {
-    for (std::uint32_t i = 0; i < m_count; ++i) {
+    const std::uint32_t count = PointCount();
+    bool spaced = false;  // a decimated trace has drawn a marker, at x lastX
+    LONG lastX = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
         const POINT p = m_points[i];
         if (IsNoPoint(p)) continue;  // a sample that is not finite
         // A marker wholly outside the client area would draw nothing, and one at the point just
@@ -258,6 +267,12 @@ void COscilloscopeChannel::ForEachMarker(const RECT& client, F&& draw) const {
             p.y < client.top - kMarkerReach || p.y > client.bottom + kMarkerReach)
             continue;
         if (i > 0 && p.x == m_points[i - 1].x && p.y == m_points[i - 1].y) continue;
+        if (m_decimated) {
+            // Either direction of X: a view may run from right to left.
+            if (spaced && std::abs(std::int64_t{p.x} - lastX) < kDecimatedMarkerSpacing) continue;
+            spaced = true;
+            lastX = p.x;
+        }
         draw(p);
     }
 }

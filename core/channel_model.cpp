@@ -16,6 +16,8 @@ void COscilloscopeChannelModel::InitDefaults() {
     m_values = nullptr;
     m_points.reset();
     m_count = 0;
+    m_decimated = false;
+    m_pointCount = 0;
     m_backColor = 0x000000;    // black
     m_lineColor = 0xFFFFFF;    // white
     m_gridColor = 0x808080;    // grey
@@ -69,8 +71,14 @@ void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
     // Widths in double, so that no rectangle overflows int.
     m_xScale = (static_cast<double>(client.right) - client.left) / (m_xMax - m_xMin);
     m_yScale = ScaleOf(static_cast<double>(client.bottom) - client.top, m_yMin, m_yMax);
+    m_decimated = false;
+    m_pointCount = m_count;
     if (!HasPoints()) return;
 
     ProjectPoints(m_values, m_count, m_firstIndex, m_xMin, m_xScale, m_yMin, m_yScale, client,
                   m_points.get(), m_columns);
+    if (IsDecimated(m_count, client)) {
+        m_pointCount = DecimatePoints(m_points.get(), m_count);
+        m_decimated = true;
+    }
 }

@@ -1,5 +1,6 @@
 #include "scope/core/projection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -184,4 +185,100 @@ void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firs
         points[i].y = ValueToPixel(values[i], yMin, yScale, false, client.bottom);
     }
     MarkNoPoints(values, count, points);
+}
+
+namespace {
+
+bool Same(const POINT& a, const POINT& b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+}  // namespace
+
+std::uint32_t DecimatePoints(POINT* points, std::uint32_t count) {
+    std::uint32_t kept = 0, i = 0;
+    while (i < count) {
+        if (IsNoPoint(points[i])) {
+            if (kept == 0 || !IsNoPoint(points[kept - 1])) points[kept++] = kNoPoint;
+            ++i;
+            continue;
+        }
+        const std::uint32_t first = i;
+        const std::int32_t x = points[i].x;
+        // Only a column at the smallest x can meet kNoPoint with an equal x.
+        const bool lowest = x == kNoPoint.x;
+        std::uint32_t top = i, bottom = i;
+        std::int32_t topY = points[i].y, bottomY = topY;
+        ++i;
+#ifdef __SSE2__
+        // Four points at a time while they all lie in the column: only the extreme values, whose
+        // first samples are looked up afterwards.
+        if (!lowest) {
+            const std::uint32_t start = i;
+            const __m128i column = _mm_set1_epi32(x);
+            __m128i lo = _mm_set1_epi32(topY), hi = lo;
+            for (; i + 4 <= count; i += 4) {
+                // x0 x1 y0 y1 and x2 x3 y2 y3, from x0 y0 x1 y1 and x2 y2 x3 y3
+                const __m128i a =
+                    _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(points + i)),
+                                      _MM_SHUFFLE(3, 1, 2, 0));
+                const __m128i b = _mm_shuffle_epi32(
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(points + i + 2)),
+                    _MM_SHUFFLE(3, 1, 2, 0));
+                const __m128i xs = _mm_unpacklo_epi64(a, b), ys = _mm_unpackhi_epi64(a, b);
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(xs, column)) != 0xFFFF) break;
+                const __m128i below = _mm_cmpgt_epi32(lo, ys), above = _mm_cmpgt_epi32(ys, hi);
+                lo = _mm_or_si128(_mm_and_si128(below, ys), _mm_andnot_si128(below, lo));
+                hi = _mm_or_si128(_mm_and_si128(above, ys), _mm_andnot_si128(above, hi));
+            }
+            if (i > start) {
+                std::int32_t los[4], his[4];
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(los), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(his), hi);
+                const std::int32_t newTop =
+                    std::min(std::min(los[0], los[1]), std::min(los[2], los[3]));
+                const std::int32_t newBottom =
+                    std::max(std::max(his[0], his[1]), std::max(his[2], his[3]));
+                // The first sample of each new extreme: the column's first one did not have it.
+                if (newTop < topY) {
+                    topY = newTop;
+                    for (top = start; points[top].y != topY; ++top) {
+                    }
+                }
+                if (newBottom > bottomY) {
+                    bottomY = newBottom;
+                    for (bottom = start; points[bottom].y != bottomY; ++bottom) {
+                    }
+                }
+            }
+        }
+#endif
+        for (; i < count && points[i].x == x && !(lowest && IsNoPoint(points[i])); ++i) {
+            // Selects instead of branches: within a column the trace may turn at any sample.
+            const std::int32_t y = points[i].y;
+            top = y < topY ? i : top;
+            topY = y < topY ? y : topY;
+            bottom = y > bottomY ? i : bottom;
+            bottomY = y > bottomY ? y : bottomY;
+        }
+        const std::uint32_t last = i - 1, later = std::max(top, bottom);
+        // A line leaves out its final pixel, so where one ends here on the later extreme's point
+        // and had left that point before, every sample shows the pixel: one sample that left
+        // it is kept too, so that the kept points show it as well.
+        std::uint32_t between = last;
+        if ((i == count || IsNoPoint(points[i])) && later < last &&
+            Same(points[later], points[last]))
+            for (std::uint32_t k = later + 1; k < last; ++k)
+                if (!Same(points[k], points[last])) {
+                    between = k;
+                    break;
+                }
+        // Copied before writing: kept never passes first, but the writes may reach the run.
+        const POINT run[5] = {points[first], points[std::min(top, bottom)], points[later],
+                              points[between], points[last]};
+        points[kept++] = run[0];
+        for (int k = 1; k < 5; ++k)
+            if (!Same(run[k], points[kept - 1])) points[kept++] = run[k];
+    }
+    return kept;
 }

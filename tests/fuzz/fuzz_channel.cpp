@@ -1,12 +1,14 @@
 // AutoRange and UpdatePoints with arbitrary samples, settings, ranges and rectangles: every
-// point is ValueToPixel of its sample (kNoPoint for one that is not finite), and a feed with a
-// finite sample leaves finite, open ranges.
+// point is ValueToPixel of its sample (kNoPoint for one that is not finite), reduced per pixel
+// column when there are many samples a column, and a feed with a finite sample leaves finite,
+// open ranges.
 #include <cmath>
 #include <vector>
 
 #include "../native/fake_host.h"
 #include "fuzz_input.h"
 #include "scope/core/channel_model.h"
+#include "scope/core/projection.h"
 #include "scope/core/scale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,15 +43,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ch.UpdatePoints(client);
     if (!ch.HasPoints()) return 0;
+    std::vector<POINT> want(ch.m_count);
     for (std::uint32_t i = 0; i < ch.m_count; ++i) {
         if (!std::isfinite(samples[i])) {  // no point: the trace breaks there
-            FUZZ_CHECK(IsNoPoint(ch.m_points[i]));
+            want[i] = kNoPoint;
             continue;
         }
         const double x = static_cast<double>(ch.m_firstIndex) + i;  // on past 2^32, not wrapped
-        FUZZ_CHECK(ch.m_points[i].x == ValueToPixel(x, ch.m_xMin, ch.m_xScale, true, client.left));
-        FUZZ_CHECK(ch.m_points[i].y ==
-                   ValueToPixel(samples[i], ch.m_yMin, ch.m_yScale, false, client.bottom));
+        want[i] = {ValueToPixel(x, ch.m_xMin, ch.m_xScale, true, client.left),
+                   ValueToPixel(samples[i], ch.m_yMin, ch.m_yScale, false, client.bottom)};
     }
+    // Many samples a pixel column: the same reduction of every sample's point.
+    FUZZ_CHECK(ch.m_decimated == IsDecimated(ch.m_count, client));
+    if (ch.m_decimated) want.resize(DecimatePoints(want.data(), ch.m_count));
+    FUZZ_CHECK(ch.PointCount() == want.size());
+    for (std::uint32_t i = 0; i < ch.PointCount(); ++i)
+        FUZZ_CHECK(ch.m_points[i].x == want[i].x && ch.m_points[i].y == want[i].y);
     return 0;
 }

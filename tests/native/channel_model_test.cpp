@@ -471,16 +471,24 @@ TEST(ChannelModel, ProjectionMatchesValueToPixelAcrossFeedsAndZooms) {
             client = RECT{0, 0, 300, 120};
         }
         ch.UpdatePoints(client);
+        // A narrow strip reduces the points per column: they are compared after the same
+        // reduction of the points of every sample.
+        std::vector<POINT> want(ch.m_count);
         for (std::uint32_t i = 0; i < ch.m_count; ++i) {
             if (!std::isfinite(ch.m_values[i])) {  // no point, the trace breaks there
-                ASSERT_TRUE(IsNoPoint(ch.m_points[i])) << "step " << step << " point " << i;
+                want[i] = kNoPoint;
                 continue;
             }
             const double x = static_cast<double>(ch.m_firstIndex) + i;  // on past 2^32
-            ASSERT_EQ(ch.m_points[i].x, ValueToPixel(x, ch.m_xMin, ch.m_xScale, true, client.left))
-                << "step " << step << " point " << i;
-            ASSERT_EQ(ch.m_points[i].y,
-                      ValueToPixel(ch.m_values[i], ch.m_yMin, ch.m_yScale, false, client.bottom))
+            want[i] = {ValueToPixel(x, ch.m_xMin, ch.m_xScale, true, client.left),
+                       ValueToPixel(ch.m_values[i], ch.m_yMin, ch.m_yScale, false, client.bottom)};
+        }
+        ASSERT_EQ(ch.m_decimated, IsDecimated(ch.m_count, client)) << "step " << step;
+        if (ch.m_decimated) want.resize(DecimatePoints(want.data(), ch.m_count));
+        ASSERT_EQ(ch.PointCount(), want.size()) << "step " << step;
+        for (std::uint32_t i = 0; i < ch.PointCount(); ++i) {
+            ASSERT_EQ(ch.m_points[i].x, want[i].x) << "step " << step << " point " << i;
+            ASSERT_EQ(ch.m_points[i].y, want[i].y)
                 << "step " << step << " point " << i << " value " << ch.m_values[i];
         }
     }

@@ -23,6 +23,8 @@ struct COscilloscopeChannelModel {
     const double* m_values;             // m_count samples, borrowed from the feeder
     std::unique_ptr<POINT[]> m_points;  // room for m_count projected points
     std::uint32_t m_count;
+    bool m_decimated = false;        // m_points holds m_pointCount column-reduced points
+    std::uint32_t m_pointCount = 0;  // set by UpdatePoints; m_count unless decimated
     COLORREF m_backColor;
     COLORREF m_lineColor;  // the trace, and the outline of markers
     COLORREF m_gridColor;
@@ -48,8 +50,13 @@ struct COscilloscopeChannelModel {
     void AutoRange();
 
     // Recomputes the scales for the given client rectangle and, when the channel has points,
-    // projects every sample.
+    // projects every sample; with more than four samples per pixel column (IsDecimated) the
+    // points are then reduced per column (DecimatePoints).
     void UpdatePoints(const RECT& client);
+
+    // The points in m_points to draw. Points written there directly, without UpdatePoints, are
+    // all drawn, as before.
+    std::uint32_t PointCount() const { return m_decimated ? m_pointCount : m_count; }
 
     // True when there are samples and room for their points: only then are points drawn.
     bool HasPoints() const { return m_values && m_points && m_count >= 1; }

@@ -58,3 +58,19 @@ void ForEachPointRun(const POINT* points, std::size_t count, Run&& run) {
 void ProjectPoints(const double* values, std::uint32_t count, std::uint32_t firstIndex, double xMin,
                    double xScale, double yMin, double yScale, const RECT& client, POINT* points,
                    CColumnCache& cache);
+
+// True when count samples are drawn reduced to a few points per pixel column: more than four
+// samples a column of the client width. An empty client shows nothing and is never reduced.
+inline bool IsDecimated(std::uint32_t count, const RECT& client) {
+    const std::int64_t width = std::int64_t{client.right} - client.left;
+    return width > 0 && count > 4 * width;
+}
+
+// Reduces projected points in place and returns how many are kept. Each run of consecutive
+// points with one x and no kNoPoint between them keeps its first point, its highest and lowest
+// point (the first of equals) in the order they come, and its last point, with a point equal to
+// the one kept before it dropped. Where a line ends with the run (kNoPoint or the end follows)
+// on the later extreme's point after leaving it, one point between is kept too: a line leaves
+// out its final pixel. Each run of kNoPoint entries becomes one. The trace through the kept
+// points breaks where the full one does and sets the same pixels when drawn with a 1-pixel pen.
+std::uint32_t DecimatePoints(POINT* points, std::uint32_t count);
