@@ -101,28 +101,10 @@ std::string Difference(const CPixels& a, const CPixels& b) {
     return text;
 }
 
-// A top-down 32 bpp DIB section with its memory device context.
+// A top-down 32 bpp DIB section with its memory device context, held by the package's owners.
 class CCanvas {
 public:
-    CCanvas(int width, int height) : m_width(width), m_height(height) {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        m_dc = ::CreateCompatibleDC(nullptr);
-        m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-        m_previous = ::SelectObject(m_dc, m_bitmap);
-    }
-    ~CCanvas() {
-        ::SelectObject(m_dc, m_previous);
-        ::DeleteObject(m_bitmap);
-        ::DeleteDC(m_dc);
-    }
-    CCanvas(const CCanvas&) = delete;
-    CCanvas& operator=(const CCanvas&) = delete;
+    CCanvas(int width, int height) : m_width(width), m_height(height) {}
 
     HDC dc() const { return m_dc; }
     CPixels Pixels() const {
@@ -136,11 +118,16 @@ public:
     }
 
 private:
+    static HBITMAP Make(HDC dc, int width, int height, void** bits) {
+        const BITMAPINFO info = PixelHeader(width, height);
+        return ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+    }
+
     int m_width, m_height;
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_previous;
     void* m_bits = nullptr;
+    CMemoryDC m_dc{::CreateCompatibleDC(nullptr)};
+    CBitmap m_bitmap{Make(m_dc, m_width, m_height, &m_bits)};
+    CSelection m_selected{m_dc, m_bitmap};
 };
 
 RECT ClientOf(HWND window) {
