@@ -16,27 +16,6 @@
 
 namespace {
 
-// The bitmap CopyPicture makes: deleted unless it is handed to the caller.
-class CPictureBitmap {
-public:
-    explicit CPictureBitmap(HBITMAP bitmap) : m_bitmap(bitmap) {}
-    ~CPictureBitmap() {
-        if (m_bitmap) ::DeleteObject(m_bitmap);
-    }
-    CPictureBitmap(const CPictureBitmap&) = delete;
-    CPictureBitmap& operator=(const CPictureBitmap&) = delete;
-
-    operator HBITMAP() const { return m_bitmap; }
-    HBITMAP Release() {
-        const HBITMAP bitmap = m_bitmap;
-        m_bitmap = nullptr;
-        return bitmap;
-    }
-
-private:
-    HBITMAP m_bitmap;
-};
-
 // One reference to a COM object, released with this owner.
 template <class T>
 class CComRef {
@@ -319,7 +298,7 @@ HBITMAP COscilloscope::CopyPicture() {
     if (!memory) return nullptr;
     const BITMAPINFO info = PixelHeader(client.right, client.bottom);
     void* bits = nullptr;
-    CPictureBitmap picture(::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    CBitmap picture(::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!picture || !bits) return nullptr;
     {
         const CSelection selected(memory, picture);
@@ -334,7 +313,7 @@ HBITMAP COscilloscope::CopyPicture() {
 HRESULT COscilloscope::SavePicture(const wchar_t* path) {
     if (!path) return E_POINTER;
     if (!*path) return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
-    const CPictureBitmap picture(CopyPicture());
+    const CBitmap picture(CopyPicture());
     DIBSECTION dib = {};
     if (!picture || ::GetObject(picture, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits)
         return E_FAIL;

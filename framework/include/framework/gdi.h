@@ -28,6 +28,14 @@ public:
 
     operator THandle() const { return m_handle; }
 
+    // Hands the object to the caller, who deletes it: no longer counted as one of ours.
+    THandle Release() {
+        if (m_handle) --CGdiCount::s_created;
+        const THandle handle = m_handle;
+        m_handle = nullptr;
+        return handle;
+    }
+
     // Deletes the object now, where the order of a paint asks for it.
     void Reset() {
         if (m_handle && Delete()) ++CGdiCount::s_deleted;
