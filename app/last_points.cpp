@@ -1,4 +1,4 @@
-#include "app/last_points.h"
+#include "last_points.h"
 
 #include <cctype>
 

@@ -6,7 +6,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "app/maindlg.h"
+#include "maindlg.h"
 #include "framework/module.h"
 
 CAppModule _Module;

@@ -1,11 +1,11 @@
-#include "app/maindlg.h"
+#include "maindlg.h"
 
 #include <commctrl.h>
 
 #include <cstdio>
 #include <iterator>
 
-#include "app/last_points.h"
+#include "last_points.h"
 #include "framework/module.h"
 
 namespace {

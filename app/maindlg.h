@@ -3,7 +3,7 @@
 // buttons, and Run, Stop and Exit for the signal generator.
 #pragma once
 
-#include "app/signal.h"
+#include "signal.h"
 #include "framework/dialog_impl.h"
 #include "framework/message_loop.h"
 #include "framework/message_map.h"

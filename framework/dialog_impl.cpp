@@ -1,6 +1,6 @@
 #include "framework/dialog_impl.h"
 
-#include "message_traits.h"
+#include "framework/message_traits.h"
 
 CDialogImplBase::~CDialogImplBase() {
     // A dialog outliving its object answers with the default dialog handling from then on.

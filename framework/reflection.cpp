@@ -1,5 +1,5 @@
 #include "framework/message_map.h"
-#include "message_traits.h"
+#include "framework/message_traits.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "examples/host/host_window.h"
+#include "host_window.h"
 
 #include <cmath>
 #include <memory>

@@ -2,7 +2,7 @@
 // child. Closing the window ends the program with exit code 0.
 #include <windows.h>
 
-#include "examples/host/host_window.h"
+#include "host_window.h"
 #include "framework/message_loop.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {

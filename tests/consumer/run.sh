@@ -16,7 +16,11 @@ rm -rf "$work"
 mkdir -p "$work/src"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || fail "$(cat "$work/install.log")"
 # Only the control's headers and libraries go out: nothing of the sample program, no internals.
-for internal in scope/paint_pass.h scope/core/layout.h scope/core/scale.h; do
+# The internals are the headers under each library's internal/ root.
+mapfile -t internals < <(cd "$source" && find framework/internal core/internal control/internal \
+                             -name '*.h' | sed 's#^[a-z]*/internal/##' | sort)
+[ "${#internals[@]}" -gt 0 ] || fail "no internal headers found in $source"
+for internal in "${internals[@]}"; do
     [ ! -e "$prefix/include/oscilloscope/$internal" ] || fail "$internal is installed"
 done
 if find "$prefix" -name '*.exe' -o -name 'maindlg*' -o -name '*app_core*' | grep -q .; then
@@ -60,6 +64,20 @@ for config in Release Debug; do
     echo "$config: $output"
     [ "$output" = "consumer: ok" ] || fail "the $config consumer did not run"
 done
+
+# A host that includes an internal header does not build: no include directory of the package
+# holds it. The project configures once; each header is then a new build of its one source.
+private=$work/private
+for internal in "${internals[@]}"; do
+    cmake -S "$here/private" -B "$private" -G "$generator" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$installed_toolchain" -DCMAKE_PREFIX_PATH="$prefix" \
+        -DPRIVATE_HEADER="$internal" >"$private.log" 2>&1 || fail "$(cat "$private.log")"
+    if cmake --build "$private" >>"$private.log" 2>&1; then
+        fail "a host that includes $internal builds"
+    fi
+    grep -qF "$internal: No such file" "$private.log" || fail "$(cat "$private.log")"
+done
+echo "private headers: ${#internals[@]} out of reach"
 
 # The other architecture's toolchain: find_package fails, and says why.
 for other in "$source"/cmake/toolchain-*.cmake; do

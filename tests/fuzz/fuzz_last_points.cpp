@@ -1,7 +1,7 @@
 // The "Last points" rules over arbitrary text: always 10 .. 1000.
 #include <string>
 
-#include "app/last_points.h"
+#include "last_points.h"
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,11 +1,11 @@
-#include "app/signal.h"
+#include "signal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "app/last_points.h"
+#include "last_points.h"
 #include "scope/core/host.h"
 
 namespace {

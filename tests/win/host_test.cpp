@@ -1,6 +1,6 @@
 // The second host: a top-level window that creates the control as its child, lays it out again
 // on every resize, shows all eight channels and feeds them, and ends its loop when closed.
-#include "examples/host/host_window.h"
+#include "host_window.h"
 
 #include <gtest/gtest.h>
 

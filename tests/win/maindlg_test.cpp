@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/maindlg.h"
+#include "maindlg.h"
 
 #include "framework/module.h"
 
