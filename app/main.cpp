@@ -6,8 +6,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-#include "maindlg.h"
 #include "framework/module.h"
+#include "maindlg.h"
 
 CAppModule _Module;
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "last_points.h"
 #include "framework/module.h"
+#include "last_points.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // buttons, and Run, Stop and Exit for the signal generator.
 #pragma once
 
-#include "signal.h"
 #include "framework/dialog_impl.h"
 #include "framework/message_loop.h"
 #include "framework/message_map.h"
 #include "res/resource.h"
 #include "scope/oscilloscope.h"
+#include "signal.h"
 
 class CMainDialog : public CDialogImpl<CMainDialog>,
                     public CMessageFilter,

@@ -2,8 +2,8 @@
 // child. Closing the window ends the program with exit code 0.
 #include <windows.h>
 
-#include "host_window.h"
 #include "framework/message_loop.h"
+#include "host_window.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     CMessageLoop loop;
