@@ -133,7 +133,7 @@ void CMainDialog::SetZoomModeButtons() {
 }
 
 LRESULT CMainDialog::OnZoomHistoryButton(WORD, WORD id, HWND, BOOL&) {
-    const int steps[] = {1, 0, 2};  // In, Out, Top
+    const ZoomStep steps[] = {zsIn, zsOut, zsTop};  // in the order of the buttons' IDs
     m_scope.ZoomHistory(steps[id - IDC_ZOOM_IN]);
     return 0;
 }

@@ -4,7 +4,8 @@ include(CMakePackageConfigHelpers)
 
 # The headers a host includes, and those they include in turn; the rest stay internal.
 set(core_public_headers
-    core/include/scope/core/channel_model.h core/include/scope/core/host.h
+    core/include/scope/core/channel_model.h core/include/scope/core/defaults.h
+    core/include/scope/core/feed.h core/include/scope/core/host.h
     core/include/scope/core/marker_sprite.h core/include/scope/core/projection.h
     core/include/scope/core/raster.h core/include/scope/core/sample_ring.h
     core/include/scope/core/win_types.h

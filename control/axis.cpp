@@ -152,8 +152,9 @@ LRESULT COscilloscopeAxis::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     const LRESULT result = DefWindowProc();
     m_horizontal = true;
     m_topRight = false;
-    m_backColor = ::GetSysColor(COLOR_BTNFACE);
-    m_lineColor = 0;
+    m_backColor = AxisBackColor(kDefaults.m_axisBack);
+    m_lineColor = kDefaults.m_axisLine;
+    m_textColor = kDefaults.m_axisText;
     if (!m_font) {
         LOGFONT font = {};
         font.lfHeight = 12;

@@ -382,7 +382,7 @@ LRESULT COscilloscopeChannel::OnRButtonDown(UINT, WPARAM wParam, LPARAM, BOOL&) 
     if (m_selecting) {
         AbandonSelection();
     } else if (m_host && m_host->IsZoomEnabled()) {
-        m_host->ZoomHistory(static_cast<int>((wParam >> 2) & 2));  // 2 (Top) with MK_CONTROL
+        m_host->ZoomHistory((wParam & MK_CONTROL) ? zsTop : zsOut);
     }
     return 0;
 }

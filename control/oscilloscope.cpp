@@ -1,7 +1,6 @@
 #include "scope/oscilloscope.h"
 
 #include <algorithm>
-#include <exception>
 #include <new>
 
 #include "framework/gdi.h"
@@ -37,6 +36,13 @@ std::unique_ptr<POINT[]> NewPoints(std::uint32_t count) {
     return std::unique_ptr<POINT[]>(new (std::nothrow) POINT[count]);
 }
 
+// A colour set as the children take it: the axes' background resolved as they paint it.
+COscilloscopeColors AsApplied(const COscilloscopeColors& colors) {
+    COscilloscopeColors applied = colors;
+    applied.m_axisBack = AxisBackColor(colors.m_axisBack);
+    return applied;
+}
+
 }  // namespace
 
 BOOL COscilloscope::SubclassWindow(HWND hWnd) {
@@ -53,6 +59,8 @@ LRESULT COscilloscope::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
 
 void COscilloscope::CreateChildren() {
     ResetSettings(*this);
+    // The colours as every child takes them at its creation.
+    m_colors = AsApplied(COscilloscopeColors());
     m_holdingPaints = false;  // a hold's timer went with any earlier window
     m_held = m_waiting = 0;
     const RECT none = {0, 0, 0, 0};
@@ -101,26 +109,42 @@ void COscilloscope::RecalcLayout() {
 }
 
 void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std::uint32_t count) {
-    m_fed = true;
-    m_fedTick = tick;
-    m_fedCount = count;
-    m_fedWithValues = values != nullptr;
-    for (int i = 0; i < kChannelCount; ++i) m_fedValues[i] = values ? values[i] : nullptr;
-    m_owned = m_showingOwned = false;
-    Show(tick, values, count, 0);
+    Apply(m_feed.SetData(tick, values, count));
 }
 
-void COscilloscope::Show(std::uint32_t tick, const double* const* values, std::uint32_t count,
-                         unsigned keep) {
+bool COscilloscope::Apply(FeedChange change) {
+    if (change == FeedChange::Show) ShowFeed();
+    return change != FeedChange::None;
+}
+
+void COscilloscope::ShowFeed() {
+    const CFeedView view =
+        m_feed.View(m_lastPoints, ZoomsInEffect(m_zoomAxes, m_undoStacks), m_channels[0].m_xMin);
+    if (view.m_shift != 0.0) {
+        // The history moves with the data, so that Out and In give their views of the newest.
+        MoveHistory(m_undoStacks, m_redoStacks, view.m_shift);
+        if (view.m_keep & kZoomX) {
+            for (COscilloscopeChannel& channel : m_channels) {
+                channel.m_xMin += view.m_shift;
+                channel.m_xMax += view.m_shift;
+            }
+        }
+    }
+    Show(view);
+}
+
+void COscilloscope::Show(const CFeedView& view) {
+    const std::uint32_t count = view.m_count;
+    const double* const* values = view.Values();
     // The oldest position wraps as the host's ticks do; the view's end counts on from it in
     // double, so a view never wraps or turns over, and positions past 2^32 continue it.
-    const std::uint32_t firstIndex = tick - count;
+    const std::uint32_t firstIndex = view.m_tick - count;
     double first = firstIndex;
     double last = first + (std::max(m_lastPoints, 1) - 1);
     // One position (or fewer asked for) is an empty range: opened as every empty range is.
     WidenRange(first, last);
     OpenEmptyRange(first, last);
-    if (keep & kKeepX) {
+    if (view.m_keep & kZoomX) {
         first = m_channels[0].m_xMin;  // the eight are kept alike
         last = m_channels[0].m_xMax;
     }
@@ -141,7 +165,7 @@ void COscilloscope::Show(std::uint32_t tick, const double* const* values, std::u
         // No samples need no points. Without points the samples are not read either: a count
         // too large for its points is as large a buffer, which cannot be there.
         if (channel.m_values) channel.m_points = NewPoints(count);
-        if (channel.m_points && !(keep & kKeepY)) channel.AutoRange();
+        if (channel.m_points && !(view.m_keep & kZoomY)) channel.AutoRange();
         channel.UpdatePoints();
         leftChanged[i] = m_leftAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
         rightChanged[i] = m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
@@ -201,20 +225,10 @@ void COscilloscope::ZoomToRect(const POINT* corner1, const POINT* corner2) {
     if (!corner1 || !corner2) return;  // no selection: nothing to zoom or to record
     ZoomRange current[kChannelCount];
     for (int i = 0; i < kChannelCount; ++i) current[i] = CurrentRanges(m_channels[i]);
-    const size_t depth = m_undoStacks[0].size();
-    if (!RecordZoom(current, m_undoStacks, m_redoStacks)) return;
-    // Which ranges this zoom changes, for a view of the owned samples to keep while they flow
-    // (a zoom of borrowed samples keeps nothing); an entry that cannot be stored counts as both.
-    const int zoomMode = GetZoomMode();
-    const unsigned axes = !m_showingOwned            ? 0
-                          : zoomMode == zmHorizontal ? kKeepX
-                          : zoomMode == zmVertical   ? kKeepY
-                                                     : kKeepX | kKeepY;
-    try {
-        m_zoomAxes.resize(std::min(depth, m_zoomAxes.size()));
-        m_zoomAxes.push_back(static_cast<unsigned char>(axes));
-    } catch (const std::exception&) {
-    }
+    // With the ranges this zoom changes, for a live view to keep while owned samples flow.
+    if (!RecordZoom(current, m_undoStacks, m_redoStacks, m_zoomAxes,
+                    m_feed.ZoomAxes(GetZoomMode())))
+        return;
 
     ZoomRange zoomed[kChannelCount];
     bool converted[kChannelCount];
@@ -250,9 +264,8 @@ void COscilloscope::ZoomHistory(int step) {
     for (int i = 0; i < kChannelCount; ++i) current[i] = CurrentRanges(m_channels[i]);
     if (!WalkHistory(step, current, m_undoStacks, m_redoStacks)) return;
     for (int i = 0; i < kChannelCount; ++i) ApplyRanges(m_channels[i], current[i]);
-    // Back at the start of the history a live view follows the data again.
-    if (m_showingOwned && !m_frozen && m_undoStacks[0].empty())
-        ShowOwned();
+    if (m_feed.HistoryStepped(m_undoStacks[0].size()) == FeedChange::Show)
+        ShowFeed();
     else
         ShowRanges();
     NotifyZoomChanged();
@@ -267,11 +280,7 @@ bool COscilloscope::CanZoomOut() const {
 }
 
 void COscilloscope::ClearZoomHistory() {
-    for (int i = 0; i < kChannelCount; ++i) {
-        ZoomStack().swap(m_undoStacks[i]);
-        ZoomStack().swap(m_redoStacks[i]);
-    }
-    std::vector<unsigned char>().swap(m_zoomAxes);
+    ClearHistory(m_undoStacks, m_redoStacks, m_zoomAxes);
     NotifyZoomChanged();
 }
 
@@ -336,14 +345,12 @@ void COscilloscope::SetZoomEnabled(bool enabled) {
 
 void COscilloscope::SetLastPoints(int points) {
     m_lastPoints = std::max(points, 1);
-    if (m_frozen) return;  // the picture stays; unfreezing shows the new count
-    if (m_owned)
-        ShowOwned();
-    else if (m_fed)
-        SetData(m_fedTick, m_fedWithValues ? m_fedValues : nullptr, m_fedCount);
+    Apply(m_feed.SetLastPoints());  // frozen, the picture stays: unfreezing shows the new count
 }
 
-void COscilloscope::SetColors(const COscilloscopeColors& colors) {
+void COscilloscope::SetColors(const COscilloscopeColors& given) {
+    m_colors = AsApplied(given);
+    const COscilloscopeColors& colors = m_colors;
     for (int i = 0; i < kChannelCount; ++i) {
         COscilloscopeChannel& channel = m_channels[i];
         channel.m_backColor = colors.m_stripBack;
@@ -352,10 +359,8 @@ void COscilloscope::SetColors(const COscilloscopeColors& colors) {
         channel.m_lineColor = colors.m_trace[i];
         InvalidateChild(channel);
     }
-    const COLORREF axisBack =
-        colors.m_axisBack == kDefaultColor ? ::GetSysColor(COLOR_BTNFACE) : colors.m_axisBack;
     const auto paintAxis = [&](COscilloscopeAxis& axis) {
-        axis.m_backColor = axisBack;
+        axis.m_backColor = colors.m_axisBack;
         axis.m_lineColor = colors.m_axisLine;
         axis.m_textColor = colors.m_axisText;
         InvalidateChild(axis);
@@ -366,31 +371,20 @@ void COscilloscope::SetColors(const COscilloscopeColors& colors) {
         paintAxis(m_leftAxes[i]);
         paintAxis(m_rightAxes[i]);
     }
-    m_controlBack = colors.m_controlBack;
     if (m_hWnd) Invalidate(TRUE);
 }
 
 COscilloscopeColors COscilloscope::GetColors() const {
-    COscilloscopeColors colors;
-    const COscilloscopeChannel& channel = m_channels[0];
-    colors.m_stripBack = channel.m_backColor;
-    colors.m_grid = channel.m_gridColor;
-    colors.m_markerFill = channel.m_markerColor;
-    for (int i = 0; i < kChannelCount; ++i) colors.m_trace[i] = m_channels[i].m_lineColor;
-    colors.m_axisBack = m_topAxis.m_backColor;
-    colors.m_axisLine = m_topAxis.m_lineColor;
-    colors.m_axisText = m_topAxis.m_textColor;
-    colors.m_controlBack = m_controlBack;
-    return colors;
+    return m_colors;
 }
 
 LRESULT COscilloscope::OnEraseBackground(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    bHandled = m_controlBack != kDefaultColor;
+    bHandled = m_colors.m_controlBack != kDefaultColor;
     return 1;  // the paint fills the gaps; children paint themselves
 }
 
 LRESULT COscilloscope::OnPaint(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    if (m_controlBack == kDefaultColor) {
+    if (m_colors.m_controlBack == kDefaultColor) {
         bHandled = FALSE;  // the window paints itself as before
         return 0;
     }
@@ -410,7 +404,7 @@ void COscilloscope::FillGaps(HDC dc) {
     }
     RECT client = {};
     GetClientRect(&client);
-    ::SetBkColor(dc, m_controlBack);
+    ::SetBkColor(dc, m_colors.m_controlBack);
     ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
     if (saved) ::RestoreDC(dc, saved);
 }

@@ -279,7 +279,7 @@ LRESULT COscilloscope::OnPrintClient(UINT, WPARAM wParam, LPARAM lParam, BOOL&) 
     // brush, or the static's paint it was made from), or the control's colour in the gaps.
     const int saved = ::SaveDC(dc);
     if (!saved) return 0;  // a state that could not be given back is not changed
-    if (m_controlBack == kDefaultColor) {
+    if (m_colors.m_controlBack == kDefaultColor) {
         SendMessage(WM_ERASEBKGND, wParam);
         DefWindowProc(WM_PRINTCLIENT, wParam, lParam);
     } else {

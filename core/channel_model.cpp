@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "scope/core/defaults.h"
 #include "scope/core/projection.h"
 #include "scope/core/scale.h"
 
@@ -18,10 +19,10 @@ void COscilloscopeChannelModel::InitDefaults() {
     m_count = 0;
     m_decimated = false;
     m_pointCount = 0;
-    m_backColor = 0x000000;    // black
-    m_lineColor = 0xFFFFFF;    // white
-    m_gridColor = 0x808080;    // grey
-    m_markerColor = 0x00FFFF;  // yellow
+    m_backColor = kDefaults.m_stripBack;
+    m_lineColor = kDefaults.m_trace;
+    m_gridColor = kDefaults.m_grid;
+    m_markerColor = kDefaults.m_markerFill;
     m_selecting = false;
     m_host = nullptr;
 }

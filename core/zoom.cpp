@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -79,14 +80,54 @@ bool RecordZoom(const ZoomRange (&current)[kChannelCount], ZoomStack (&undo)[kCh
     return true;
 }
 
+bool RecordZoom(const ZoomRange (&current)[kChannelCount], ZoomStack (&undo)[kChannelCount],
+                ZoomStack (&redo)[kChannelCount], ZoomAxes& axes, unsigned changed) {
+    const size_t depth = undo[0].size();
+    if (!RecordZoom(current, undo, redo)) return false;
+    try {
+        axes.resize(std::min(depth, axes.size()));
+        axes.push_back(static_cast<unsigned char>(changed));
+    } catch (const std::exception&) {
+        // Left short: ZoomsInEffect counts the missing entry as both ranges.
+    }
+    return true;
+}
+
+unsigned ZoomsInEffect(const ZoomAxes& axes, const ZoomStack (&undo)[kChannelCount]) {
+    const size_t depth = undo[0].size();
+    unsigned changed = depth > axes.size() ? kZoomX | kZoomY : 0;
+    for (size_t k = 0; k < std::min(depth, axes.size()); ++k) changed |= axes[k];
+    return changed;
+}
+
+void ClearHistory(ZoomStack (&undo)[kChannelCount], ZoomStack (&redo)[kChannelCount],
+                  ZoomAxes& axes) {
+    for (int i = 0; i < kChannelCount; ++i) {
+        ZoomStack().swap(undo[i]);
+        ZoomStack().swap(redo[i]);
+    }
+    ZoomAxes().swap(axes);
+}
+
+void MoveHistory(ZoomStack (&undo)[kChannelCount], ZoomStack (&redo)[kChannelCount], double shift) {
+    const auto move = [shift](ZoomRange& r) {
+        r.xMin += shift;
+        r.xMax += shift;
+    };
+    for (int i = 0; i < kChannelCount; ++i) {
+        std::for_each(undo[i].begin(), undo[i].end(), move);
+        std::for_each(redo[i].begin(), redo[i].end(), move);
+    }
+}
+
 bool WalkHistory(int step, ZoomRange (&current)[kChannelCount], ZoomStack (&undo)[kChannelCount],
                  ZoomStack (&redo)[kChannelCount]) {
     // Out and Top take from the undo stacks and leave what they pass on the redo stacks; In the
     // other way round.
-    ZoomStack(&from)[kChannelCount] = step == 1 ? redo : undo;
-    ZoomStack(&to)[kChannelCount] = step == 1 ? undo : redo;
-    if (step < 0 || step > 2 || from[0].empty()) return false;
-    const size_t moves = step == 2 ? from[0].size() : 1;
+    ZoomStack(&from)[kChannelCount] = step == zsIn ? redo : undo;
+    ZoomStack(&to)[kChannelCount] = step == zsIn ? undo : redo;
+    if (step < zsOut || step > zsTop || from[0].empty()) return false;
+    const size_t moves = step == zsTop ? from[0].size() : 1;
     if (!Reserve(to, moves)) return false;
     for (size_t k = 0; k < moves; ++k) {
         for (int i = 0; i < kChannelCount; ++i) {

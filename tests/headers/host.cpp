@@ -28,6 +28,8 @@
 #include "scope/axis.h"
 #include "scope/channel.h"
 #include "scope/core/channel_model.h"
+#include "scope/core/defaults.h"
+#include "scope/core/feed.h"
 #include "scope/core/host.h"
 #include "scope/core/marker_sprite.h"
 #include "scope/core/projection.h"

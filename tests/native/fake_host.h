@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scope/core/defaults.h"
 #include "scope/core/host.h"
 
 struct CFakeHost : IOscilloscopeHost {

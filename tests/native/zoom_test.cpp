@@ -120,4 +120,46 @@ TEST_F(History, AZoomAfterOutEmptiesRedoAndOtherStepsDoNothing) {
     EXPECT_EQ(m_undo[5].size(), 1u);
 }
 
+TEST_F(History, TheZoomsInEffectFollowTheStepsAndANewZoomForgetsTheUndone) {
+    ZoomRange current[8];
+    SetAll(current, 1);
+    ZoomAxes axes;
+    ASSERT_TRUE(RecordZoom(current, m_undo, m_redo, axes, kZoomX));
+    ASSERT_TRUE(RecordZoom(current, m_undo, m_redo, axes, kZoomY));
+    EXPECT_EQ(ZoomsInEffect(axes, m_undo), kZoomX | kZoomY);
+    ASSERT_TRUE(WalkHistory(zsOut, current, m_undo, m_redo));
+    EXPECT_EQ(ZoomsInEffect(axes, m_undo), kZoomX);
+    ASSERT_TRUE(WalkHistory(zsIn, current, m_undo, m_redo));
+    EXPECT_EQ(ZoomsInEffect(axes, m_undo), kZoomX | kZoomY);
+    ASSERT_TRUE(WalkHistory(zsTop, current, m_undo, m_redo));
+    EXPECT_EQ(ZoomsInEffect(axes, m_undo), 0u);
+    // From the start, a zoom that keeps nothing: the two undone ones are gone with the redo
+    // entries, so it alone is in effect.
+    ASSERT_TRUE(RecordZoom(current, m_undo, m_redo, axes, 0));
+    EXPECT_EQ(ZoomsInEffect(axes, m_undo), 0u);
+    // A zoom whose axes could not be stored counts as changing both.
+    ASSERT_TRUE(RecordZoom(current, m_undo, m_redo));
+    EXPECT_EQ(ZoomsInEffect(axes, m_undo), kZoomX | kZoomY);
+
+    ClearHistory(m_undo, m_redo, axes);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(m_undo[i].capacity() == 0 && m_redo[i].capacity() == 0) << i;
+    EXPECT_EQ(axes.capacity(), 0u);
+}
+
+TEST_F(History, MovingTheHistoryShiftsOnlyXOfEveryEntry) {
+    ZoomRange current[8];
+    SetAll(current, 1);
+    RecordZoom(current, m_undo, m_redo);
+    SetAll(current, 10);
+    RecordZoom(current, m_undo, m_redo);
+    WalkHistory(zsOut, current, m_undo, m_redo);  // one entry on each stack
+    MoveHistory(m_undo, m_redo, 5.0);
+    for (int i = 0; i < 8; ++i) {
+        const ZoomRange undo = Ranges(1 + i), redo = Ranges(10 + i);
+        EXPECT_EQ(m_undo[i][0], (ZoomRange{undo.xMin + 5, undo.xMax + 5, undo.yMin, undo.yMax}));
+        EXPECT_EQ(m_redo[i][0], (ZoomRange{redo.xMin + 5, redo.xMax + 5, redo.yMin, redo.yMax}));
+    }
+}
+
 }  // namespace

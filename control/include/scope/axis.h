@@ -11,11 +11,12 @@
 #include "framework/gdi.h"
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
+#include "scope/core/defaults.h"
 
-// A colour the control leaves to the platform: for axis label text the device context's text
-// colour, for the control's own background its window's own painting, for the axis background
-// the system's button face colour.
-constexpr COLORREF kDefaultColor = 0xFF000000;
+// The background an axis paints for a colour set's: the system's button face for kDefaultColor.
+inline COLORREF AxisBackColor(COLORREF back) {
+    return back == kDefaultColor ? ::GetSysColor(COLOR_BTNFACE) : back;
+}
 
 class COscilloscopeAxis : public CWindowImpl<COscilloscopeAxis> {
 public:

@@ -5,14 +5,14 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "scope/axis.h"
 #include "scope/channel.h"
+#include "scope/core/defaults.h"
+#include "scope/core/feed.h"
 #include "scope/core/host.h"
-#include "scope/core/sample_ring.h"
 #include "scope/core/zoom.h"
 #include "scope/readout.h"
 
@@ -23,16 +23,19 @@ constexpr UINT OSCN_ZOOMCHANGED = 0x5C01;
 
 // Every colour of the control; a default-constructed set is the control's defaults.
 struct COscilloscopeColors {
-    COLORREF m_stripBack = 0x000000;   // the channels' background
-    COLORREF m_grid = 0x808080;        // the dotted grid
-    COLORREF m_markerFill = 0x00FFFF;  // the inside of markers
-    COLORREF m_trace[kChannelCount] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-                                       0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};  // and outlines
-    COLORREF m_axisBack = kDefaultColor;     // the axes' background, behind their labels too
-    COLORREF m_axisLine = 0x000000;          // the axes' line and ticks
-    COLORREF m_axisText = kDefaultColor;     // the axes' labels
-    COLORREF m_controlBack = kDefaultColor;  // the control's own window, between the strips
+    COLORREF m_stripBack = kDefaults.m_stripBack;    // the channels' background
+    COLORREF m_grid = kDefaults.m_grid;              // the dotted grid
+    COLORREF m_markerFill = kDefaults.m_markerFill;  // the inside of markers
+    COLORREF m_trace[kChannelCount] = {kDefaults.m_trace, kDefaults.m_trace, kDefaults.m_trace,
+                                       kDefaults.m_trace, kDefaults.m_trace, kDefaults.m_trace,
+                                       kDefaults.m_trace, kDefaults.m_trace};  // and outlines
+    COLORREF m_axisBack = kDefaults.m_axisBack;  // the axes' background, behind their labels too
+    COLORREF m_axisLine = kDefaults.m_axisLine;  // the axes' line and ticks
+    COLORREF m_axisText = kDefaults.m_axisText;  // the axes' labels
+    // The control's own window, between the strips.
+    COLORREF m_controlBack = kDefaults.m_controlBack;
 };
+static_assert(kChannelCount == 8, "a default trace colour for every channel");
 
 class COscilloscope : public CWindowImpl<COscilloscope>, public IOscilloscopeHost {
 public:
@@ -44,25 +47,28 @@ public:
     COscilloscopeAxis m_leftAxes[kChannelCount];
     COscilloscopeAxis m_rightAxes[kChannelCount];
 
-    // The settings; attaching writes their defaults. The Set operations below write them and show
-    // the change. A host that writes one directly: after visibility, call RecalcLayout; after grid
-    // and point style, invalidate the control with its children. The rest take effect at the
-    // next SetData, paint or mouse press.
-    bool m_channelVisible[kChannelCount] = {};
-    bool m_topAxisVisible = false;
-    bool m_bottomAxisVisible = true;
-    bool m_leftAxesVisible = true;
-    bool m_rightAxesVisible = false;
-    bool m_gridVisible = true;
-    bool m_rangeReset = false;
-    bool m_marginEnabled = true;
-    double m_marginDivisor = 1.0;
-    bool m_zoomEnabled = true;
-    int m_zoomMode = zmRectangle;
+    // The settings (kDefaults); attaching writes their defaults. The Set operations below write
+    // them and show the change. A host that writes one directly: after visibility, call
+    // RecalcLayout; after grid and point style, invalidate the control with its children. The
+    // rest take effect at the next SetData, paint or mouse press.
+    bool m_channelVisible[kChannelCount];
+    bool m_topAxisVisible;
+    bool m_bottomAxisVisible;
+    bool m_leftAxesVisible;
+    bool m_rightAxesVisible;
+    bool m_gridVisible;
+    bool m_rangeReset;
+    bool m_marginEnabled;
+    double m_marginDivisor;
+    bool m_zoomEnabled;
+    int m_zoomMode;
     ZoomStack m_redoStacks[kChannelCount];  // the entries In takes
     ZoomStack m_undoStacks[kChannelCount];  // the entries Out and Top take
-    int m_pointStyle = psNone;
-    int m_lastPoints = 100;
+    int m_pointStyle;
+    int m_lastPoints;
+
+    // The settings start at their defaults too, so that none is ever undefined.
+    COscilloscope() { ResetSettings(*this); }
 
     // Attaches to an existing window and builds the control in it; false, with no setting
     // written and no child created, when the window procedure cannot be replaced. Parenthesised
@@ -148,8 +154,10 @@ public:
     void SetCursorReadout(bool on);
     bool IsCursorReadout() const;
 
-    // once. GetColors gives them as they are: the strips' and the axes' as channel 0 and the top
-    // axis have them, and kDefaultColor where the control leaves a colour to the platform.
+    // Every colour of the control at once: SetColors writes them into the children, which paint
+    // from their own colour members, and repaints. GetColors gives the set SetColors stored last,
+    // or since attaching the defaults; the axes' background as they took it, the system's colour
+    // for kDefaultColor. Colours written into the children directly are not in it.
     void SetColors(const COscilloscopeColors& colors);
     COscilloscopeColors GetColors() const;
 
@@ -213,6 +221,12 @@ private:
     // After a zoom or history step: reproject, invalidate channels and Y axes, and give the
     // X axes the range of the first shown channel.
     void ShowRanges();
+    // Shows the feed's view when a change of it asks for that; false when the feed refused it.
+    bool Apply(FeedChange change);
+    // What the feed shows now, on the channels and axes: a live view and its history moved on
+    // with the samples, then shown as SetData shows, keeping the ranges a live zoom keeps.
+    void ShowFeed();
+    void Show(const CFeedView& view);
 
     static constexpr int kChildCount = 2 + 3 * kChannelCount;
     static_assert(kChildCount <= 32, "a bit a child");
@@ -224,31 +238,11 @@ private:
     bool m_holdingPaints = false;
     std::uint32_t m_held = 0;  // the children to invalidate when the hold ends
 
-    COLORREF m_controlBack = kDefaultColor;  // SetColors' background of the control itself
-    // What SetData was given last, for SetLastPoints to show it again.
-    bool m_fed = false;
-    std::uint32_t m_fedTick = 0, m_fedCount = 0;
-    const double* m_fedValues[kChannelCount] = {};
-    bool m_fedWithValues = false;
-
-    // SetData's showing of samples; keep (kKeepX, kKeepY) leaves those view ranges as they are.
-    void Show(std::uint32_t tick, const double* const* values, std::uint32_t count, unsigned keep);
-    // The newest owned samples shown; a live zoom keeps its ranges, its X moved on with them.
-    void ShowOwned();
-    // The ranges the zooms recorded in the history so far changed (kKeepX, kKeepY).
-    unsigned LiveZoomAxes() const;
-    static constexpr unsigned kKeepX = 1, kKeepY = 2;
-
-    CSampleRing m_rings[kChannelCount];  // AppendData's samples, all of one size
-    std::uint32_t m_capacity = 0;        // 0: not chosen yet, GetCapacity's default
-    std::uint32_t m_ownedTick = 0;       // samples appended so far, wrapping as ticks do
-    std::uint32_t m_shownTick = 0;       // m_ownedTick when the owned samples were last shown
-    bool m_owned = false;                // the owned samples are the ones to show
-    bool m_showingOwned = false;         // they are shown, and the ranges are theirs
-    bool m_frozen = false;
-    std::vector<double> m_frozenSamples[kChannelCount];  // what the channels show while frozen
-    // For each zoom in the history, undo entries first, which of X and Y it changed.
-    std::vector<unsigned char> m_zoomAxes;
+    // What SetColors stored last, or the defaults: GetColors gives it, and the control's own
+    // background is painted from it.
+    COscilloscopeColors m_colors;
+    COscilloscopeFeed m_feed;  // what is shown: borrowed or owned samples, frozen or live
+    ZoomAxes m_zoomAxes;       // which ranges each zoom of the history changed
 
     // Last, so that it goes first and still finds the channels it drew on.
     CCursorReadout m_readout{*this};

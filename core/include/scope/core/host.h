@@ -12,6 +12,9 @@ enum PointStyle : int { psNone, psUTriangle, psDTriangle, psDiamond, psCircle, p
 // Which view ranges a finished mouse selection changes.
 enum ZoomMode : int { zmRectangle, zmHorizontal, zmVertical };
 
+// A step through the zoom history.
+enum ZoomStep : int { zsOut, zsIn, zsTop };
+
 // One zoom history entry: a channel's X and Y view ranges at one moment.
 struct ZoomRange {
     double xMin;
@@ -39,22 +42,3 @@ public:
 protected:
     ~IOscilloscopeHost() = default;  // never deleted through the interface
 };
-
-// Writes the default of every setting. The container calls it when it attaches to its window,
-// over whatever was written before; any class with the settings members can use it.
-template <class Settings>
-void ResetSettings(Settings& s) {
-    for (bool& shown : s.m_channelVisible) shown = false;
-    s.m_topAxisVisible = false;
-    s.m_bottomAxisVisible = true;
-    s.m_leftAxesVisible = true;
-    s.m_rightAxesVisible = false;
-    s.m_gridVisible = true;
-    s.m_rangeReset = false;
-    s.m_marginEnabled = true;
-    s.m_marginDivisor = 1.0;
-    s.m_zoomEnabled = true;
-    s.m_zoomMode = zmRectangle;
-    s.m_pointStyle = psNone;
-    s.m_lastPoints = 100;
-}

@@ -1,0 +1,142 @@
+#include "scope/core/feed.h"
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <utility>
+
+#include "scope/core/defaults.h"
+
+namespace {
+
+// Positions wrap at 2^32 as the ticks do; a live view moved past that wraps with them.
+constexpr double kTickPeriod = 4294967296.0;
+
+}  // namespace
+
+FeedChange COscilloscopeFeed::SetData(std::uint32_t tick, const double* const* values,
+                                      std::uint32_t count) {
+    m_source = FeedSource::Borrowed;
+    m_tick = tick;
+    m_count = count;
+    m_hasValues = values != nullptr;
+    for (int i = 0; i < kChannelCount; ++i) m_values[i] = values ? values[i] : nullptr;
+    m_showingOwned = false;
+    return FeedChange::Show;
+}
+
+FeedChange COscilloscopeFeed::AppendData(const double* const* values, std::uint32_t count,
+                                         int lastPoints) {
+    if (!m_rings[0].Capacity()) {
+        // All eight or none.
+        const std::uint32_t capacity = Capacity(lastPoints);
+        for (CSampleRing& ring : m_rings) {
+            if (!ring.Allocate(capacity)) {
+                for (CSampleRing& allocated : m_rings) allocated = CSampleRing();
+                return FeedChange::None;
+            }
+        }
+        m_capacity = capacity;
+        m_capacityChosen = true;
+    }
+    for (int i = 0; i < kChannelCount; ++i) m_rings[i].Append(values ? values[i] : nullptr, count);
+    m_ownedTick += count;
+    m_source = FeedSource::Owned;
+    return m_frozen ? FeedChange::Stored : FeedChange::Show;
+}
+
+FeedChange COscilloscopeFeed::SetCapacity(std::uint32_t capacity) {
+    // All eight or none: new rings beside the old until every one is had.
+    CSampleRing next[kChannelCount];
+    for (int i = 0; i < kChannelCount; ++i)
+        if (!next[i].Assign(m_rings[i], capacity)) return FeedChange::None;
+    for (int i = 0; i < kChannelCount; ++i) std::swap(m_rings[i], next[i]);
+    m_capacity = capacity;
+    m_capacityChosen = true;
+    return m_source == FeedSource::Owned && !m_frozen ? FeedChange::Show : FeedChange::Stored;
+}
+
+std::uint32_t COscilloscopeFeed::Capacity(int lastPoints) const {
+    if (m_capacityChosen) return m_capacity;
+    const std::int64_t wanted = std::max<std::int64_t>(lastPoints, kDefaults.m_capacity);
+    return static_cast<std::uint32_t>(
+        std::min<std::int64_t>(wanted, static_cast<std::int64_t>(CSampleRing::kMaxCapacity)));
+}
+
+FeedChange COscilloscopeFeed::SetLastPoints() const {
+    return m_frozen || m_source == FeedSource::None ? FeedChange::None : FeedChange::Show;
+}
+
+FeedChange COscilloscopeFeed::Freeze(const double* const (&shown)[kChannelCount],
+                                     const std::uint32_t (&counts)[kChannelCount]) {
+    if (m_frozen) return FeedChange::None;
+    try {
+        for (int i = 0; i < kChannelCount; ++i) {
+            if (shown[i])
+                m_frozenSamples[i].assign(shown[i], shown[i] + counts[i]);
+            else
+                m_frozenSamples[i].clear();
+        }
+    } catch (const std::exception&) {
+        for (std::vector<double>& copy : m_frozenSamples) std::vector<double>().swap(copy);
+        return FeedChange::None;
+    }
+    m_frozen = true;
+    return FeedChange::Stored;
+}
+
+const double* COscilloscopeFeed::FrozenSamples(int channel) const {
+    return m_frozenSamples[channel].data();
+}
+
+FeedChange COscilloscopeFeed::Unfreeze() {
+    if (!m_frozen) return FeedChange::None;
+    m_frozen = false;
+    return m_source == FeedSource::None ? FeedChange::Stored : FeedChange::Show;
+}
+
+unsigned COscilloscopeFeed::ZoomAxes(int zoomMode) const {
+    if (!m_showingOwned) return 0;  // the next SetData replaces every range anyway
+    if (zoomMode == zmHorizontal) return kZoomX;
+    if (zoomMode == zmVertical) return kZoomY;
+    return kZoomX | kZoomY;
+}
+
+FeedChange COscilloscopeFeed::HistoryStepped(std::size_t undoDepth) const {
+    return m_showingOwned && !m_frozen && undoDepth == 0 ? FeedChange::Show : FeedChange::None;
+}
+
+CFeedView COscilloscopeFeed::View(int lastPoints, unsigned zoomsInEffect, double xMin) {
+    // Unfrozen, the channels are about to read what this view gives, no longer the copy.
+    if (!m_frozen)
+        for (std::vector<double>& copy : m_frozenSamples) std::vector<double>().swap(copy);
+    if (m_source == FeedSource::Owned) return OwnedView(lastPoints, zoomsInEffect, xMin);
+    CFeedView view;
+    if (m_source == FeedSource::Borrowed) {
+        view.m_tick = m_tick;
+        view.m_count = m_count;
+        std::copy(std::begin(m_values), std::end(m_values), view.m_values);
+        view.m_hasValues = m_hasValues;
+    }
+    return view;
+}
+
+CFeedView COscilloscopeFeed::OwnedView(int lastPoints, unsigned zoomsInEffect, double xMin) {
+    CFeedView view;
+    const std::uint32_t stored = static_cast<std::uint32_t>(m_rings[0].Size());
+    view.m_tick = m_ownedTick;
+    view.m_count = std::min(stored, static_cast<std::uint32_t>(std::max(lastPoints, 1)));
+    view.m_hasValues = true;
+    for (int i = 0; i < kChannelCount; ++i) view.m_values[i] = m_rings[i].Newest(view.m_count);
+
+    // Only a view that shows the owned samples already follows them; after a SetData, or
+    // before any zoom, every range is new.
+    if (m_showingOwned) {
+        view.m_keep = zoomsInEffect;
+        view.m_shift = static_cast<std::uint32_t>(m_ownedTick - m_shownTick);
+        if (xMin + view.m_shift >= kTickPeriod) view.m_shift -= kTickPeriod;
+    }
+    m_shownTick = m_ownedTick;
+    m_showingOwned = true;
+    return view;
+}
