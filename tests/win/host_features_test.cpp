@@ -223,6 +223,36 @@ TEST_F(HostFeatures, ColoursDefaultToTodaysAndReachEveryChildAndLabel) {
     EXPECT_GT(inked, 20);
 }
 
+TEST_F(HostFeatures, GetColorsGivesTheStoredSetAndAttachingStoresTheDefaults) {
+    COscilloscopeColors mine;
+    mine.m_stripBack = 0x123456;
+    mine.m_trace[3] = 0x00FF00;
+    mine.m_axisText = 0x0000FF;
+    mine.m_controlBack = 0x303030;
+    m_scope.SetColors(mine);
+    // Colours written into the children are painted from there, but are not the set.
+    m_scope.m_channels[0].m_backColor = 0x654321;
+    m_scope.m_topAxis.m_textColor = 0x00FFFF;
+    const COscilloscopeColors got = m_scope.GetColors();
+    EXPECT_EQ(got.m_stripBack, mine.m_stripBack);
+    EXPECT_EQ(got.m_trace[3], mine.m_trace[3]);
+    EXPECT_EQ(got.m_axisText, mine.m_axisText);
+    EXPECT_EQ(got.m_axisBack, ::GetSysColor(COLOR_BTNFACE));  // as the axes paint kDefaultColor
+
+    // Set before attaching: attaching writes the defaults over the set and every child.
+    COscilloscope fresh;
+    fresh.SetColors(mine);
+    ASSERT_TRUE(fresh.Create(m_host, RECT{0, 0, 200, 100}, nullptr, WS_CHILD | WS_CLIPCHILDREN));
+    const COscilloscopeColors defaults, attached = fresh.GetColors();
+    EXPECT_EQ(attached.m_stripBack, defaults.m_stripBack);
+    EXPECT_EQ(attached.m_trace[3], defaults.m_trace[3]);
+    EXPECT_EQ(attached.m_axisText, kDefaultColor);
+    EXPECT_EQ(attached.m_controlBack, kDefaultColor);
+    EXPECT_EQ(fresh.m_channels[3].m_lineColor, defaults.m_trace[3]);
+    EXPECT_EQ(fresh.m_rightAxes[7].m_textColor, kDefaultColor);
+    fresh.DestroyWindow();
+}
+
 TEST_F(HostFeatures, AControlBackgroundFillsTheGapsOnScreen) {
     ShowOnScreen();
     COscilloscopeColors colors = m_scope.GetColors();
