@@ -43,8 +43,8 @@ public:
     FeedChange SetData(std::uint32_t tick, const double* const* values, std::uint32_t count);
     // Copies count samples a channel (none for a null pointer or a null values) into the rings,
     // which take their capacity on the first call; None, with nothing stored, when they cannot be
-    // had. Every channel moves on by count. Shown unless frozen. A producer on another thread
-    // hands its samples over here too, on the GUI thread: the rings have no other way in.
+    // had. Every channel moves on by count. Shown unless frozen. Samples made on another
+    // thread come in here too, on the GUI thread: the rings have no other way in.
     FeedChange AppendData(const double* const* values, std::uint32_t count, int lastPoints);
     // A new capacity, keeping the newest samples that fit; None, with the old rings kept, for 0,
     // above CSampleRing::kMaxCapacity or when the memory cannot be had. The channels read the
