@@ -30,6 +30,14 @@ struct TimeAxis : CParentWindowTest {
         axis.RecalcScale();
         axis.SetRange(min, max);
     }
+    // The axis labels the host's mapping, as a time axis of the control does.
+    void Map(COscilloscopeAxis& axis, double hz, double t0) {
+        m_host.m_time = {hz, t0};
+        axis.m_host = &m_host;
+        axis.RecalcScale();
+    }
+
+    CFakeHost m_host;
 };
 
 // Whether the font draws the micro sign; the axis writes "us" where it does not.
@@ -118,7 +126,7 @@ TEST_F(TimeAxis, LabelsReadSecondsWithThePrefixOfTheStepAtTicksOfTime) {
         COscilloscopeAxis axis;
         const Scene& n = c.scene;
         Make(axis, n.width, n.min, n.max);
-        ASSERT_TRUE(axis.SetTimeMapping(n.hz, n.t0));
+        Map(axis, n.hz, n.t0);
         EXPECT_TRUE(axis.IsTimed());
         EXPECT_EQ(axis.m_min, n.min);  // the range stays in indices
         EXPECT_EQ(axis.m_max, n.max);
@@ -165,8 +173,8 @@ TEST_F(TimeAxis, WithoutATimeTheAxisPaintsItsIndexLabelsAsBefore) {
         Make(mapped, 208, 0, 250);
         plain.m_horizontal = mapped.m_horizontal = c.horizontal;
         plain.RecalcScale();
-        mapped.SetTimeMapping(1000, 0);  // and back, or to the case's mapping
-        mapped.SetTimeMapping(c.hz, c.t0);
+        Map(mapped, 1000, 0);  // and back, or to the case's mapping
+        Map(mapped, c.hz, c.t0);
         EXPECT_EQ(mapped.IsTimed(), c.timed);
         EXPECT_EQ(mapped.m_step, plain.m_step);
         for (int composed = 0; composed < 2; ++composed) {
@@ -203,10 +211,9 @@ TEST_F(ControlLabels, BadRatesAndOriginsAreRefusedWithNothingChanged) {
         SCOPED_TRACE(testing::Message() << b.hz << ", " << b.t0);
         EXPECT_FALSE(scope.SetSampleRate(b.hz, b.t0));
         EXPECT_EQ(scope.GetSampleRate(), 1000.0);
-        for (const COscilloscopeAxis* axis : {&scope.m_topAxis, &scope.m_bottomAxis}) {
-            EXPECT_EQ(axis->m_sampleRate, 1000.0);
-            EXPECT_EQ(axis->m_timeOrigin, 0.5);
-        }
+        EXPECT_EQ(scope.GetTimeOrigin(), 0.5);
+        for (const COscilloscopeAxis* axis : {&scope.m_topAxis, &scope.m_bottomAxis})
+            EXPECT_TRUE(axis->IsTimed());
     }
 }
 
@@ -260,10 +267,9 @@ TEST_F(ControlLabels, TheTimeAxesTakeTheMappingAndRepaint) {
     ASSERT_TRUE(scope.SetSampleRate(1000, -0.05));
     EXPECT_EQ(scope.GetSampleRate(), 1000.0);
     EXPECT_TRUE(::GetUpdateRect(scope.m_bottomAxis, nullptr, FALSE));
-    for (const COscilloscopeAxis* axis : {&scope.m_topAxis, &scope.m_bottomAxis}) {
+    EXPECT_EQ(scope.GetTimeOrigin(), -0.05);
+    for (const COscilloscopeAxis* axis : {&scope.m_topAxis, &scope.m_bottomAxis})
         EXPECT_TRUE(axis->IsTimed());
-        EXPECT_EQ(axis->m_timeOrigin, -0.05);
-    }
     for (const COscilloscopeAxis& axis : scope.m_leftAxes) EXPECT_FALSE(axis.IsTimed());
     ASSERT_TRUE(scope.SetSampleRate(0));
     EXPECT_FALSE(scope.m_bottomAxis.IsTimed());

@@ -135,7 +135,8 @@ public:
     // an SI prefix at 1-2-5 steps of time; 0 (the default) labels sample indices. A rate or t0
     // that is not finite, or a negative rate, is refused with false and nothing changed.
     bool SetSampleRate(double hz, double t0 = 0.0);
-    double GetSampleRate() const;
+    double GetSampleRate() const { return m_timeMapping.m_rate; }
+    double GetTimeOrigin() const { return m_timeMapping.m_origin; }
 
     // A name and unit drawn in the strip's top-left corner in the trace colour; null or empty
     // for none (the default). False for a channel out of range.
@@ -170,6 +171,8 @@ public:
     void ZoomToRect(const POINT* corner1, const POINT* corner2) override;
     int GetZoomMode() const override { return m_zoomMode; }
     int GetPointStyle() const override { return m_pointStyle; }
+    CTimeMapping GetTimeMapping() const override { return m_timeMapping; }
+    void ChildPainted(HWND child) noexcept override { PaintWaitingChildren(child); }
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
@@ -224,7 +227,8 @@ private:
     bool m_holdingPaints = false;
     std::uint32_t m_held = 0;  // the children to invalidate when the hold ends
 
-    COLORREF m_controlBack = kDefaultColor;  // SetColors' background of the control itself
+    COLORREF m_controlBack = kDefaultColor;   // SetColors' background of the control itself
+    CTimeMapping m_timeMapping = {0.0, 0.0};  // SetSampleRate's, read by the axes and channels
     // What SetData was given last, for SetLastPoints to show it again.
     bool m_fed = false;
     std::uint32_t m_fedTick = 0, m_fedCount = 0;
