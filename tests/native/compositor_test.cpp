@@ -100,8 +100,8 @@ TEST(Compositor, TheClipCutsTheAreaAndAnAreaBeyondTheLimitIsRefused) {
     ASSERT_TRUE(c.Compose({0, 0, 10, 10}, {20, 20, 30, 30}, &line, 1, kBack, kStroke));
     EXPECT_TRUE(IsEmpty(c.Area()));  // nothing can be seen: nothing to transfer
 
-    const CComposeElement far = Line(0, 0, 0, 1 << 20);
-    EXPECT_FALSE(c.Compose({0, 0, 100, 100}, {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30}, &far, 1,
+    const CComposeElement tall = Line(0, 0, 0, 1 << 20);
+    EXPECT_FALSE(c.Compose({0, 0, 100, 100}, {-(1 << 30), -(1 << 30), 1 << 30, 1 << 30}, &tall, 1,
                            kBack, kStroke));
     EXPECT_TRUE(IsEmpty(c.Area()));
 }

@@ -258,6 +258,38 @@ TEST_F(ControlLabels, TheGridStandsAtTheTimeAxisTicks) {
     }
 }
 
+TEST_F(ControlLabels, TheGridColumnsAreTheBottomAxisMajorTicksForEveryKindOfRange) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    const struct {
+        double min, max, hz, t0;
+        bool shown;  // an inverted view shows no tick, nor a grid column
+        const char* why;
+    } cases[] = {
+        {0, 99, 0, 0, true, "normal"},
+        {99, 0, 0, 0, false, "inverted"},
+        {99, 0, 1000, 0, false, "inverted, with a sample rate"},
+        {5, 5 + 1e-9, 0, 0, true, "tiny"},
+        {-1e308, 1e308, 0, 0, true, "huge"},
+        {0, 250, 1000, -0.01, true, "time-mapped"},
+        {0, 4e12, 1e6, 0, true, "time-mapped and huge"},
+        {3, 700, 3, 0, true, "time-mapped at three samples a second"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(scope.SetSampleRate(c.hz, c.t0));
+        COscilloscopeChannel& channel = scope.m_channels[0];
+        channel.m_xMin = c.min;
+        channel.m_xMax = c.max;
+        channel.UpdatePoints();
+        scope.m_bottomAxis.SetRange(c.min, c.max);
+        const auto [grid, ticks] = GridAndTicks(scope);
+        EXPECT_EQ(grid, ticks);
+        EXPECT_EQ(ticks.size() >= 2, c.shown) << ticks.size();
+    }
+}
+
 TEST_F(ControlLabels, TheTimeAxesTakeTheMappingAndRepaint) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
