@@ -4,12 +4,12 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 
 #include "framework/gdi.h"
 #include "scope/core/marker_sprite.h"
 #include "scope/core/raster.h"
 #include "scope/core/ticks.h"
-#include "scope/paint_pass.h"
 
 namespace {
 
@@ -72,6 +72,9 @@ bool IsMarkerStyle(int style) {
     return style >= psUTriangle && style <= psXCross;
 }
 
+constexpr int kNameLeft = 3;  // the name's offset from the strip's corner, clear of its edge
+constexpr int kNameTop = 1;
+
 }  // namespace
 
 void COscilloscopeChannel::UpdatePoints() {
@@ -85,6 +88,12 @@ LRESULT COscilloscopeChannel::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     InitDefaults();
     return result;
 }
+
+struct COscilloscopeChannel::CGridTicks {
+    CTickList m_columns, m_rows;
+};
+
+COscilloscopeChannel::COscilloscopeChannel() : m_gridTicks(new (std::nothrow) CGridTicks) {}
 
 COscilloscopeChannel::~COscilloscopeChannel() {
     // The window outlives the object: it must not keep the rectangle or the mouse.
@@ -132,7 +141,7 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
         ::PatBlt(dc, m_lineDrawn.left, 0, 1, client.bottom, DSTINVERT);
     }
     dc.End();
-    PaintWaitingSiblings(m_hWnd);
+    if (m_host) m_host->ChildPainted(m_hWnd);
     return 0;
 }
 
@@ -191,26 +200,23 @@ void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client, const CPixelBuff
 }
 
 template <class F>
-void COscilloscopeChannel::ForEachGridLine(const RECT& client, F&& line) const {
-    const auto vertical = [&](double, int x) {
+void COscilloscopeChannel::ForEachGridLine(const RECT& client, F&& line) {
+    CGridTicks spare;
+    CGridTicks& grid = m_gridTicks ? *m_gridTicks : spare;
+    const CTimeMapping time = m_host ? m_host->GetTimeMapping() : CTimeMapping{0.0, 0.0};
+    // The grid draws no labels: the micro sign is of no matter to it.
+    grid.m_columns.Update({m_xMin, m_xMax, client.right - client.left, time, true});
+    grid.m_rows.Update({m_yMin, m_yMax, client.bottom - client.top, {0.0, 0.0}, true});
+    for (const CTick& t : grid.m_columns.Ticks()) {
+        if (!t.IsMajor()) continue;
+        const int x = t.Pixel(true, client.left);
         line(POINT{x, client.top}, POINT{x, client.bottom});
-    };
-    // With a sample rate the vertical lines stand at the time axes' ticks, as their labels do.
-    const CTimeRange time = m_sampleRate > 0.0
-                                ? TimeRangeOf(m_xMin, m_xMax, m_sampleRate, m_timeOrigin)
-                                : CTimeRange{0.0, 0.0, false};
-    if (time.m_finite && time.m_min < time.m_max && m_xMin < m_xMax) {
-        const double scale =
-            ScaleOf(static_cast<double>(client.right) - client.left, time.m_min, time.m_max);
-        const CTickScale s = {time.m_min, time.m_max, scale,       NiceStep(time.m_min, time.m_max),
-                              0,          true,       client.left, TimeNudge(scale)};
-        LocateTicks(s, INT32_MIN, INT32_MAX, vertical, [](int) {});
-    } else {
-        LocateGridLines(m_xMin, m_xMax, m_xScale, true, client.left, vertical);
     }
-    LocateGridLines(m_yMin, m_yMax, m_yScale, false, client.bottom, [&](double, int y) {
+    for (const CTick& t : grid.m_rows.Ticks()) {
+        if (!t.IsMajor()) continue;
+        const int y = t.Pixel(false, client.bottom);
         line(POINT{client.left, y}, POINT{client.right, y});
-    });
+    }
 }
 
 void COscilloscopeChannel::DrawTrace(HDC dc, const CPixelBuffer* surface) {
@@ -405,4 +411,31 @@ LRESULT COscilloscopeChannel::OnCancelMode(UINT, WPARAM, LPARAM, BOOL& bHandled)
     AbandonSelection();
     bHandled = FALSE;
     return 0;
+}
+
+void COscilloscopeChannel::SetName(const wchar_t* name, const wchar_t* unit) {
+    const bool hasName = name && *name, hasUnit = unit && *unit;
+    std::wstring text = hasName ? name : L"";
+    if (hasUnit) text += (hasName ? L" [" : L"[") + std::wstring(unit) + L"]";
+    m_name.swap(text);
+    if (!m_name.empty() && !m_nameFont) {
+        // The kind of font the axes label with.
+        LOGFONT font = {};
+        font.lfHeight = 12;
+        lstrcpyn(font.lfFaceName, L"Arial", LF_FACESIZE);
+        m_nameFontOwner.Adopt(::CreateFontIndirect(&font));
+    }
+}
+
+void COscilloscopeChannel::DrawName(HDC dc) {
+    if (m_name.empty()) return;
+    CSelection selectedFont(dc, m_nameFont);
+    const int mode = ::SetBkMode(dc, TRANSPARENT);
+    const COLORREF color = ::SetTextColor(dc, m_lineColor);
+    const UINT align = ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    ::ExtTextOut(dc, kNameLeft, kNameTop, 0, nullptr, m_name.c_str(),
+                 static_cast<UINT>(m_name.size()), nullptr);
+    ::SetTextAlign(dc, align);
+    ::SetTextColor(dc, color);
+    ::SetBkMode(dc, mode);
 }

@@ -1,12 +1,12 @@
 #include "scope/oscilloscope.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "framework/gdi.h"
 #include "scope/core/layout.h"
 #include "scope/core/scale.h"
-#include "scope/paint_pass.h"
 
 namespace {
 
@@ -64,6 +64,8 @@ void COscilloscope::CreateChildren() {
     m_holdingPaints = false;  // a hold's timer went with any earlier window
     m_held = m_waiting = 0;
     const RECT none = {0, 0, 0, 0};
+    for (COscilloscopeAxis* axis : {&m_topAxis, &m_bottomAxis}) axis->m_host = this;
+    for (int i = 0; i < kChannelCount; ++i) m_leftAxes[i].m_host = m_rightAxes[i].m_host = this;
     m_topAxis.Create(m_hWnd, none, nullptr, kChildStyle);
     m_topAxis.m_horizontal = true;
     m_topAxis.RecalcScale();
@@ -343,6 +345,29 @@ void COscilloscope::SetZoomEnabled(bool enabled) {
     m_zoomEnabled = enabled;  // read at the next mouse press
 }
 
+bool COscilloscope::SetSampleRate(double hz, double t0) {
+    if (!std::isfinite(hz) || !std::isfinite(t0) || hz < 0.0) return false;
+    const bool changed = hz != m_timeMapping.m_rate || t0 != m_timeMapping.m_origin;
+    m_timeMapping = {hz, t0};
+    // The time axes' ticks and the grid's vertical lines follow the mapping.
+    for (COscilloscopeAxis* axis : {&m_topAxis, &m_bottomAxis}) {
+        if (!changed) continue;
+        axis->RecalcScale();
+        if (axis->m_hWnd) axis->Invalidate(FALSE);
+    }
+    for (COscilloscopeChannel& channel : m_channels)
+        if (channel.m_hWnd) channel.Invalidate(FALSE);
+    return true;
+}
+
+bool COscilloscope::SetChannelName(int channel, const wchar_t* name, const wchar_t* unit) {
+    if (channel < 0 || channel >= kChannelCount) return false;
+    COscilloscopeChannel& strip = m_channels[channel];
+    strip.SetName(name, unit);
+    if (strip.m_hWnd) strip.Invalidate(FALSE);
+    return true;
+}
+
 void COscilloscope::SetLastPoints(int points) {
     m_lastPoints = std::max(points, 1);
     Apply(m_feed.SetLastPoints());  // frozen, the picture stays: unfreezing shows the new count
@@ -452,12 +477,4 @@ void COscilloscope::PaintWaitingChildren(HWND painted) noexcept {
     if (fed && !m_holdingPaints && (HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) &&
         SetTimer(kResumeTimer, USER_TIMER_MINIMUM))
         m_holdingPaints = true;
-}
-
-void PaintWaitingSiblings(HWND painted) noexcept {
-    // The framework's object behind the parent window, if there is one: lone channels and axes
-    // under a plain window, or without a parent, leave their siblings alone.
-    const HWND parent = ::GetAncestor(painted, GA_PARENT);
-    CWindowImplRoot* object = parent ? CWindowImplRoot::FromHandle(parent) : nullptr;
-    if (auto* scope = dynamic_cast<COscilloscope*>(object)) scope->PaintWaitingChildren(painted);
 }

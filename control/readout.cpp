@@ -142,7 +142,7 @@ void CCursorReadout::OnCursorMove(COscilloscopeChannel& hovered, POINT at) {
     }
     POINT screen = at;
     ::ClientToScreen(hovered, &screen);
-    const double rate = m_scope.GetSampleRate(), t0 = m_scope.m_bottomAxis.m_timeOrigin;
+    const double rate = m_scope.GetSampleRate(), t0 = m_scope.GetTimeOrigin();
     std::wstring text;
     for (int i = 0; i < kChannelCount; ++i) {
         COscilloscopeChannel& channel = m_scope.m_channels[i];

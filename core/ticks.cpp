@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 CTickLayout LayOutTicks(double min, double max, int length) {
     CTickLayout t;
@@ -83,4 +84,62 @@ int FormatTimeLabel(double seconds, double step, wchar_t (&text)[kTickLabelSize]
     }
     text[out] = L'\0';
     return out;
+}
+
+bool ChooseTime(double min, double max, const CTimeMapping& mapping, CTimeRange& time) {
+    if (!(mapping.m_rate > 0.0)) return false;
+    time = TimeRangeOf(min, max, mapping.m_rate, mapping.m_origin);
+    return time.m_finite && (time.m_min < time.m_max) == (min < max) &&
+           (time.m_min == time.m_max) == (min == max);
+}
+
+bool CTickInputs::operator==(const CTickInputs& other) const {
+    return m_min == other.m_min && m_max == other.m_max && m_length == other.m_length &&
+           m_time.m_rate == other.m_time.m_rate && m_time.m_origin == other.m_time.m_origin &&
+           m_micro == other.m_micro;
+}
+
+bool CTickList::Update(const CTickInputs& inputs) noexcept {
+    if (m_located && inputs == m_inputs) return false;
+    m_inputs = inputs;
+    try {
+        Locate();
+        m_located = true;
+    } catch (const std::bad_alloc&) {
+        m_ticks.clear();
+        m_labels.clear();
+        m_located = false;
+    }
+    return true;
+}
+
+void CTickList::Locate() {
+    m_ticks.clear();
+    m_labels.clear();
+    const CTickInputs& in = m_inputs;
+    const CTickLayout index = LayOutTicks(in.m_min, in.m_max, in.m_length);
+    m_scale = index.m_scale;
+    CTimeRange time = {};
+    m_timed = ChooseTime(in.m_min, in.m_max, in.m_time, time);
+    const double min = m_timed ? time.m_min : in.m_min, max = m_timed ? time.m_max : in.m_max;
+    const CTickLayout t = m_timed ? LayOutTicks(min, max, in.m_length) : index;
+    const double nudge = m_timed ? TimeNudge(t.m_scale) : 0.0;
+    m_step = t.m_step;
+    m_minorTicks = t.m_minorTicks;
+    const double minorStep = m_step / (m_minorTicks + 1);
+    const auto offset = [&](double v) { return ValueToPixel(v + nudge, min, t.m_scale, true, 0); };
+    ForEachTick(min, max, m_step, [&](double v) {
+        CTickLabel label;
+        label.m_length = FormatLabel(v, label.m_text);
+        m_labels.push_back(label);
+        m_ticks.push_back({v, offset(v), static_cast<int>(m_labels.size() - 1)});
+        for (int k = 1; k <= m_minorTicks; ++k) {
+            const double w = v + k * minorStep;
+            m_ticks.push_back({w, offset(w), -1});
+        }
+    });
+}
+
+int CTickList::FormatLabel(double v, wchar_t (&text)[kTickLabelSize]) const {
+    return m_timed ? FormatTimeLabel(v, m_step, text, m_inputs.m_micro) : FormatTickLabel(v, text);
 }

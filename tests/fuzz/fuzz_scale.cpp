@@ -1,6 +1,6 @@
 // The scale rules over arbitrary doubles: defined steps, walks that end after a few values in
-// order, pixels that keep the order of their values and stay within the clamp, and ticks that
-// are located within their bounds and labelled in full.
+// order, pixels that keep the order of their values and stay within the clamp, and tick lists
+// that follow the walk and label it in full.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -86,14 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     FUZZ_CHECK(visits <= 32);
 
-    // The grid has a line at every tick of the walk, where its value projects.
-    int lines = 0;
-    LocateGridLines(lo, hi, scale, horizontal, origin, [&](double t, int pos) {
-        FUZZ_CHECK(pos == ValueToPixel(t, lo, scale, horizontal, origin));
-        ++lines;
-    });
-    FUZZ_CHECK(lines == visits);
-
     // Any finite range, open beyond what the scale of its pixels can resolve, gives a finite,
     // positive scale under which its own values land within its length of pixels, and a finite
     // step.
@@ -107,26 +99,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(std::isfinite(NiceStep(lo, hi)));
     }
 
-    // An axis of that length over the range: its ticks lie within the bounds they are located
-    // for, the major ones in the walk's order.
-    const CTickLayout layout = LayOutTicks(lo, hi, length);
-    FUZZ_CHECK(IsMinorTickCount(layout.m_minorTicks));
-    const CTickScale axis = {
-        lo, hi, layout.m_scale, layout.m_step, layout.m_minorTicks, horizontal, origin,
-    };
-    const int low = std::min(bound1, bound2), high = std::max(bound1, bound2);
-    int majors = 0;
-    double previous = 0;
-    LocateTicks(
-        axis, low, high,
-        [&](double t, int pos) {
-            FUZZ_CHECK(low <= pos && pos <= high);
-            FUZZ_CHECK(majors == 0 || t > previous);
-            previous = t;
+    // A tick list of that length over the range: a major tick at every value of the walk, in its
+    // order, at the pixel its value projects to from any origin; the minor ticks after each major
+    // in between its value and the next; a label for each major in full. With a mapping, a time
+    // list where the one rule says so.
+    const double rate = std::fabs(w), origin0 = v;
+    for (const CTimeMapping time : {CTimeMapping{0.0, 0.0}, CTimeMapping{rate, origin0}}) {
+        CTickList list;
+        list.Update({lo, hi, length, time, horizontal});
+        CTimeRange range = {};
+        FUZZ_CHECK(list.IsTimed() == ChooseTime(lo, hi, time, range));
+        FUZZ_CHECK(IsMinorTickCount(list.MinorTicks()));
+        FUZZ_CHECK(!list.Update({lo, hi, length, time, horizontal}) || std::isnan(lo) ||
+                   std::isnan(hi) || std::isnan(time.m_rate) || std::isnan(time.m_origin));
+        const double min = list.IsTimed() ? range.m_min : lo;
+        int majors = 0, minors = 0;
+        double previous = 0;
+        for (const CTick& t : list.Ticks()) {
+            if (!t.IsMajor()) {
+                FUZZ_CHECK(majors > 0 && ++minors <= list.MinorTicks());
+                continue;
+            }
+            FUZZ_CHECK(majors == 0 || t.m_value > previous);
+            FUZZ_CHECK(t.m_label == majors);
+            if (!list.IsTimed())
+                for (const int at : {bound1, bound2})
+                    FUZZ_CHECK(t.Pixel(horizontal, at) ==
+                               ValueToPixel(t.m_value, min, list.Scale(), horizontal, at));
+            const CTickLabel& label = list.Labels()[t.m_label];
+            FUZZ_CHECK(label.m_length >= 0 && label.m_length < kTickLabelSize &&
+                       label.m_text[label.m_length] == L'\0');
+            previous = t.m_value;
+            minors = 0;
             ++majors;
-        },
-        [&](int pos) { FUZZ_CHECK(low <= pos && pos <= high); });
-    FUZZ_CHECK(majors <= visits);
+        }
+        FUZZ_CHECK(static_cast<std::size_t>(majors) == list.Labels().size());
+        if (!list.IsTimed()) FUZZ_CHECK(majors == visits);
+    }
 
     // A range widened and then opened: one that is finite and in order comes out open and finite
     // and holds what it held.

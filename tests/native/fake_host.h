@@ -34,6 +34,9 @@ struct CFakeHost : IOscilloscopeHost {
     }
     int GetZoomMode() const override { return Log('O', m_zoomMode); }
     int GetPointStyle() const override { return Log('P', m_pointStyle); }
+    CTimeMapping GetTimeMapping() const override { return m_time; }
+
+    CTimeMapping m_time = {0.0, 0.0};  // none, as the container's default
 
 private:
     template <class T>

@@ -9,7 +9,7 @@
 
 namespace {
 
-#define EXPECT_RECT(actual, ...) EXPECT_PRED2(Same, actual, (RECT{__VA_ARGS__}))
+#define EXPECT_RECT(actual, ...) EXPECT_PRED2(IsSame, actual, (RECT{__VA_ARGS__}))
 
 const RECT kNone = {0, 0, 0, 0};
 const RECT kHiddenChannel = {4, 4, 4, 4};  // the empty strip inset by 4: no area
@@ -57,8 +57,8 @@ TEST(Layout, ShownChannelsStackWithoutGaps) {
     EXPECT_RECT(l.m_channels[6], 54, 141, 396, 270);
     EXPECT_RECT(l.m_leftAxes[6], 0, 137, 50, 274);
     for (int i : {0, 2, 3, 4, 5, 7}) {
-        EXPECT_PRED2(Same, l.m_channels[i], kHiddenChannel);
-        EXPECT_PRED2(Same, l.m_leftAxes[i], kNone);
+        EXPECT_PRED2(IsSame, l.m_channels[i], kHiddenChannel);
+        EXPECT_PRED2(IsSame, l.m_leftAxes[i], kNone);
     }
 }
 
@@ -66,12 +66,12 @@ TEST(Layout, NoChannelShownLeavesEveryChildEmpty) {
     const bool none[8] = {};
     const COscilloscopeLayout l = ComputeLayout(400, 300, none, true, true, true, true);
     for (int i = 0; i < 8; ++i) {
-        EXPECT_PRED2(Same, l.m_channels[i], kHiddenChannel);
-        EXPECT_PRED2(Same, l.m_leftAxes[i], kNone);
-        EXPECT_PRED2(Same, l.m_rightAxes[i], kNone);
+        EXPECT_PRED2(IsSame, l.m_channels[i], kHiddenChannel);
+        EXPECT_PRED2(IsSame, l.m_leftAxes[i], kNone);
+        EXPECT_PRED2(IsSame, l.m_rightAxes[i], kNone);
     }
-    EXPECT_PRED2(Same, l.m_topAxis, kNone);
-    EXPECT_PRED2(Same, l.m_bottomAxis, kNone);
+    EXPECT_PRED2(IsSame, l.m_topAxis, kNone);
+    EXPECT_PRED2(IsSame, l.m_bottomAxis, kNone);
 }
 
 TEST(Layout, TooSmallAreasGiveEmptyRectanglesNeverInverted) {

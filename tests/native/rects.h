@@ -1,14 +1,10 @@
-// Rectangles compared and printed, for tests that check a layout.
+// Rectangles compared (with the core's own IsSame) and printed, for tests that check a layout.
 #pragma once
 
 #include <ostream>
 #include <string>
 
-#include "scope/core/win_types.h"
-
-inline bool Same(const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+#include "scope/core/rects.h"
 
 inline std::string Text(const RECT& r) {
     return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +

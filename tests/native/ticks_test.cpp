@@ -16,17 +16,24 @@ struct CLocated {
     std::vector<int> minor;
 };
 
-CLocated Locate(const CTickScale& s, int lo, int hi) {
-    CLocated got;
-    LocateTicks(
-        s, lo, hi, [&](double v, int pixel) { got.major.emplace_back(v, pixel); },
-        [&](int pixel) { got.minor.push_back(pixel); });
-    return got;
-}
+constexpr CTimeMapping kNoTime = {0.0, 0.0};
 
-CTickScale ScaleFor(double min, double max, int length, bool horizontal, int origin) {
-    const CTickLayout t = LayOutTicks(min, max, length);
-    return {min, max, t.m_scale, t.m_step, t.m_minorTicks, horizontal, origin};
+// The ticks of a range of length pixels at origin whose pixels lie within [lo, hi], as an axis
+// draws them.
+CLocated Locate(double min, double max, int length, bool horizontal, int origin, int lo, int hi,
+                CTimeMapping time = kNoTime) {
+    CTickList list;
+    list.Update({min, max, length, time, true});
+    CLocated got;
+    for (const CTick& t : list.Ticks()) {
+        const int pixel = t.Pixel(horizontal, origin);
+        if (pixel < lo || pixel > hi) continue;
+        if (t.IsMajor())
+            got.major.emplace_back(t.m_value, pixel);
+        else
+            got.minor.push_back(pixel);
+    }
+    return got;
 }
 
 TEST(Ticks, LayOutGivesScaleStepAndMinorTicksForTheDistanceOfRangePlusStep) {
@@ -56,7 +63,7 @@ TEST(Ticks, LayOutGivesScaleStepAndMinorTicksForTheDistanceOfRangePlusStep) {
 
 TEST(Ticks, HorizontalTicksWithinTheBoundsInWalkOrder) {
     // 0 to 100 over the 200 pixels from x = 4: majors every 20 pixels, both ends inclusive.
-    const CLocated got = Locate(ScaleFor(0, 100, 200, true, 4), 4, 204);
+    const CLocated got = Locate(0, 100, 200, true, 4, 4, 204);
     std::vector<std::pair<double, int>> major;
     std::vector<int> minor;
     for (int v = 0; v <= 100; v += 10) {
@@ -71,7 +78,7 @@ TEST(Ticks, HorizontalTicksWithinTheBoundsInWalkOrder) {
 TEST(Ticks, MinorTicksBeforeTheFirstMajorComeFromTheOneOutside) {
     // 3 to 97 over 188 pixels: the major tick 0 lies at x = -2, outside; its minor ticks at 5 and
     // 7.5 land inside, the one at 2.5 does not.
-    const CLocated got = Locate(ScaleFor(3, 97, 188, true, 4), 4, 192);
+    const CLocated got = Locate(3, 97, 188, true, 4, 4, 192);
     ASSERT_FALSE(got.major.empty());
     EXPECT_EQ(got.major.front(), std::make_pair(10.0, 18));
     EXPECT_EQ(got.major.back(), std::make_pair(90.0, 178));
@@ -83,7 +90,7 @@ TEST(Ticks, MinorTicksBeforeTheFirstMajorComeFromTheOneOutside) {
 TEST(Ticks, VerticalTicksCountUpFromTheRowAboveTheBottom) {
     // -4 to 4 over the 80 rows above y = 84: -4 lands on row 83, 4 on row 3, above the bounds.
     // Truncation towards zero puts minor ticks unevenly.
-    const CLocated got = Locate(ScaleFor(-4, 4, 80, false, 84), 4, 84);
+    const CLocated got = Locate(-4, 4, 80, false, 84, 4, 84);
     ASSERT_EQ(got.major.size(), 8u);
     EXPECT_EQ(got.major.front(), std::make_pair(-4.0, 83));
     EXPECT_EQ(got.major.back(), std::make_pair(3.0, 13));
@@ -97,18 +104,149 @@ TEST(Ticks, VerticalTicksCountUpFromTheRowAboveTheBottom) {
 }
 
 TEST(Ticks, EmptyOrInvertedRangesLocateNothing) {
-    const CTickScale inverted = {100, 0, -2, 10, 0, true, 4};
-    EXPECT_TRUE(Locate(inverted, INT32_MIN, INT32_MAX).major.empty());
-    const CTickScale nan = {0, 100, 2, std::nan(""), 3, true, 4};
-    EXPECT_TRUE(Locate(nan, INT32_MIN, INT32_MAX).major.empty());
+    EXPECT_TRUE(Locate(100, 0, 200, true, 4, INT32_MIN, INT32_MAX).major.empty());
+    EXPECT_TRUE(Locate(0, std::nan(""), 200, true, 4, INT32_MIN, INT32_MAX).major.empty());
 }
 
-TEST(Ticks, GridLinesAreEveryMajorTickOfTheWalkWithoutBounds) {
-    std::vector<std::pair<double, int>> got;
-    LocateGridLines(0, 100, 2, true, 0, [&](double v, int x) { got.emplace_back(v, x); });
-    ASSERT_EQ(got.size(), 12u);
-    EXPECT_EQ(got.front(), std::make_pair(-10.0, -20));  // the walk starts below the range
-    EXPECT_EQ(got.back(), std::make_pair(100.0, 200));
+TEST(Ticks, TheWalkStartsBelowTheRangeAndTheListKeepsItsTicksOutsideTheLength) {
+    CTickList list;
+    list.Update({0, 100, 200, kNoTime, true});
+    std::vector<std::pair<double, int>> majors;
+    for (const CTick& t : list.Ticks())
+        if (t.IsMajor()) majors.emplace_back(t.m_value, t.m_offset);
+    ASSERT_EQ(majors.size(), 12u);
+    EXPECT_EQ(majors.front(), std::make_pair(-10.0, -20));  // for the minor ticks after it
+    EXPECT_EQ(majors.back(), std::make_pair(100.0, 200));
+}
+
+// Each range as a list locates it over its length, from origin 0: what is timed, the step and
+// minor ticks, and the first and last major tick within the length with their labels.
+TEST(TickList, NormalInvertedTinyHugeAndTimeMappedRanges) {
+    const CTimeMapping kilohertz = {1000, 0};
+    struct End {
+        double value;
+        int offset;
+        const wchar_t* label;
+    };
+    struct Case {
+        const char* why;
+        CTickInputs in;
+        bool timed;
+        double step;
+        int minorTicks, majors;
+        End first, last;
+    } const cases[] = {
+        // clang-format off
+        {"normal", {0, 100, 200, kNoTime, true}, false, 10, 3, 11,
+         {0, 0, L"0"}, {100, 200, L"100"}},
+        {"inverted: no tick at all", {100, 0, 200, kNoTime, true}, false, 10, 3, 0, {}, {}},
+        {"tiny: every label reads the same", {5, 5 + 1e-9, 200, kNoTime, true}, false, 2e-10, 3, 6,
+         {5, 0, L"5"}, {5.000000001, 199, L"5"}},
+        {"huge: a span beyond the largest double", {-1e308, 1e308, 400, kNoTime, true}, false,
+         5e307, 4, 5, {-1e308, 0, L"-1e+308"}, {1e308, 400, L"1e+308"}},
+        {"time-mapped", {0, 250, 200, kilohertz, true}, true, 0.05, 4, 6,
+         {0, 0, L"0"}, {0.25, 200, L"250 ms"}},
+        {"time-mapped and inverted", {250, 0, 200, kilohertz, true}, true, 0.05, 4, 0, {}, {}},
+        {"time-mapped and huge", {0, 4e12, 400, {1e6, 0}, true}, true, 5e5, 4, 9,
+         {0, 0, L"0"}, {4e6, 400, L"4 Ms"}},
+        {"a font without the micro sign", {0, 78, 156, {2e6, -20e-6}, false}, true, 5e-6, 4, 8,
+         {-20e-6, 0, L"-20 us"}, {15e-6, 140, L"15 us"}},
+        {"a mapping that overflows keeps the indices", {0, 100, 200, {1e-310, 0}, true}, false,
+         10, 3, 11, {0, 0, L"0"}, {100, 200, L"100"}},
+        {"a mapping that closes the range keeps the indices", {0, 250, 200, {1, 1e20}, true},
+         false, 50, 4, 6, {0, 0, L"0"}, {250, 200, L"250"}},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        CTickList list;
+        EXPECT_TRUE(list.Update(c.in));
+        EXPECT_EQ(list.IsTimed(), c.timed);
+        EXPECT_DOUBLE_EQ(list.Step(), c.step);
+        EXPECT_EQ(list.MinorTicks(), c.minorTicks);
+        std::vector<const CTick*> shown;
+        for (const CTick& t : list.Ticks())
+            if (t.IsMajor() && t.m_offset >= 0 && t.m_offset <= c.in.m_length) shown.push_back(&t);
+        ASSERT_EQ(static_cast<int>(shown.size()), c.majors);
+        if (shown.empty()) {
+            EXPECT_TRUE(list.Ticks().empty());
+            continue;
+        }
+        for (const auto& [tick, end] :
+             {std::make_pair(shown.front(), c.first), std::make_pair(shown.back(), c.last)}) {
+            EXPECT_DOUBLE_EQ(tick->m_value, end.value);
+            EXPECT_EQ(tick->m_offset, end.offset);
+            EXPECT_EQ(std::wstring(list.Labels()[tick->m_label].m_text), end.label);
+        }
+    }
+}
+
+TEST(TickList, MinorTicksFollowTheirMajorInWalkOrder) {
+    CTickList list;
+    list.Update({0, 50, 100, kNoTime, true});  // a five step: four minor ticks a major
+    const std::vector<CTick>& ticks = list.Ticks();
+    ASSERT_EQ(ticks.size(), 12u * 5);  // majors from -5 to 50
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_EQ(ticks[i].IsMajor(), i % 5 == 0) << i;
+        if (i == 0) continue;
+        EXPECT_GT(ticks[i].m_value, ticks[i - 1].m_value) << i;
+        EXPECT_GE(ticks[i].m_offset, ticks[i - 1].m_offset) << i;
+    }
+}
+
+TEST(TickList, IsLocatedAgainOnlyWhenAnInputChanges) {
+    const CTickInputs base = {0, 250, 200, {1000, 0}, true};
+    CTickList list;
+    ASSERT_TRUE(list.Update(base));
+    EXPECT_FALSE(list.Update(base));
+    const struct {
+        CTickInputs in;
+        const char* why;
+    } changes[] = {
+        {{1, 250, 200, {1000, 0}, true}, "min"},    {{0, 251, 200, {1000, 0}, true}, "max"},
+        {{0, 250, 201, {1000, 0}, true}, "length"}, {{0, 250, 200, {2000, 0}, true}, "rate"},
+        {{0, 250, 200, {1000, 1}, true}, "origin"}, {{0, 250, 200, {1000, 0}, false}, "micro sign"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.why);
+        EXPECT_TRUE(list.Update(c.in));
+        EXPECT_FALSE(list.Update(c.in));
+        EXPECT_TRUE(list.Update(base));
+    }
+}
+
+TEST(TickList, TheMicroSignIsTheFormattersInput) {
+    for (const bool micro : {true, false}) {
+        CTickList list;
+        list.Update({0, 100, 200, {1e6, 0}, micro});  // 10 us steps
+        wchar_t text[kTickLabelSize];
+        list.FormatLabel(30e-6, text);
+        EXPECT_EQ(std::wstring(text), micro ? L"30 \u00B5s" : L"30 us");
+        ASSERT_GE(list.Labels().size(), 3u);
+        EXPECT_EQ(std::wstring(list.Labels()[2].m_text), micro ? L"10 \u00B5s" : L"10 us");
+    }
+}
+
+TEST(TickList, TimeIsChosenWhereTheMappingKeepsTheRangeAsItIs) {
+    const struct {
+        double min, max;
+        CTimeMapping time;
+        bool timed;
+        const char* why;
+    } cases[] = {
+        {0, 100, {1000, 0}, true, "ordered"},
+        {100, 0, {1000, 0}, true, "inverted as the indices are"},
+        {5, 5, {1000, 0}, true, "closed as the indices are"},
+        {0, 100, {0, 0}, false, "no rate"},
+        {0, 100, {-1, 0}, false, "a negative rate"},
+        {0, 100, {1e-310, 0}, false, "a time range that overflows"},
+        {0, 250, {1, 1e20}, false, "a time range that rounding closed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        CTimeRange time = {};
+        EXPECT_EQ(ChooseTime(c.min, c.max, c.time, time), c.timed);
+    }
 }
 
 TEST(Ticks, LabelsReadAsPrintfGWithZeroForNearZero) {
@@ -229,7 +367,7 @@ TEST(TimeLabels, TicksFallOnOneTwoFiveStepsOfTime) {
     EXPECT_DOUBLE_EQ(r.m_max, 0.41);
     const double step = NiceStep(r.m_min, r.m_max);
     EXPECT_DOUBLE_EQ(step, 0.02);
-    const CLocated got = Locate(ScaleFor(r.m_min, r.m_max, 160, true, 0), 0, 160);
+    const CLocated got = Locate(0, 160, 160, true, 0, 0, 160, {1000, 0.25});
     std::vector<std::wstring> labels;
     for (const auto& m : got.major) labels.push_back(TimeLabel(m.first, step));
     const std::vector<std::wstring> expected = {L"260 ms", L"280 ms", L"300 ms", L"320 ms",
@@ -261,12 +399,12 @@ TEST(TimeLabels, NudgedTimeTicksLandOnTheirWholePixels) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.t0);
         const CTimeRange r = TimeRangeOf(0, 250, c.hz, c.t0);
-        CTickScale s = ScaleFor(r.m_min, r.m_max, c.length, true, 0);
-        s.m_nudge = TimeNudge(s.m_scale);
-        for (const auto& m : Locate(s, 0, c.length).major) {
+        const double scale = LayOutTicks(r.m_min, r.m_max, c.length).m_scale;
+        const double step = NiceStep(r.m_min, r.m_max);
+        for (const auto& m : Locate(0, 250, c.length, true, 0, 0, c.length, {c.hz, c.t0}).major) {
             // Where the tick's exact time lies, in whole units of the step.
-            const double steps = std::round((m.first - r.m_min) / s.m_step);
-            EXPECT_EQ(m.second, static_cast<int>(std::floor(steps * s.m_step * s.m_scale + 0.5)))
+            const double steps = std::round((m.first - r.m_min) / step);
+            EXPECT_EQ(m.second, static_cast<int>(std::floor(steps * step * scale + 0.5)))
                 << m.first;
         }
     }

@@ -62,7 +62,7 @@ TEST_F(Host, LaysOutEightChannelsAtEverySize) {
         Pump();
         SCOPED_TRACE(std::to_string(client.right) + " x " + std::to_string(client.bottom));
         COscilloscope& scope = m_host.m_scope;
-        EXPECT_PRED2(Same, PlaceOf(scope), client);
+        EXPECT_PRED2(IsSame, PlaceOf(scope), client);
         ExpectLaidOut(scope, ComputeLayout(client.right, client.bottom, scope.m_channelVisible,
                                            true, true, true, true));
     }
@@ -70,10 +70,10 @@ TEST_F(Host, LaysOutEightChannelsAtEverySize) {
     const RECT client = Resize(m_host, 400, 300);
     ASSERT_EQ(client.bottom, 300);
     COscilloscope& scope = m_host.m_scope;
-    EXPECT_PRED2(Same, PlaceOf(scope.m_channels[0]), (RECT{54, 29, 346, 52}));
-    EXPECT_PRED2(Same, PlaceOf(scope.m_channels[7]), (RECT{54, 246, 346, 269}));
-    EXPECT_PRED2(Same, PlaceOf(scope.m_topAxis), (RECT{50, 0, 350, 25}));
-    EXPECT_PRED2(Same, PlaceOf(scope.m_bottomAxis), (RECT{50, 273, 350, 298}));
+    EXPECT_PRED2(IsSame, PlaceOf(scope.m_channels[0]), (RECT{54, 29, 346, 52}));
+    EXPECT_PRED2(IsSame, PlaceOf(scope.m_channels[7]), (RECT{54, 246, 346, 269}));
+    EXPECT_PRED2(IsSame, PlaceOf(scope.m_topAxis), (RECT{50, 0, 350, 25}));
+    EXPECT_PRED2(IsSame, PlaceOf(scope.m_bottomAxis), (RECT{50, 273, 350, 298}));
 }
 
 // Lower than the two time axes need: no strip has any height, every channel is empty, and the
@@ -93,7 +93,7 @@ TEST_F(Host, TooLowForTheAxesGivesEmptyChannels) {
     Resize(m_host, 400, 300);
     m_host.Feed();
     Pump();
-    EXPECT_PRED2(Same, PlaceOf(m_host.m_scope.m_channels[7]), (RECT{54, 246, 346, 269}));
+    EXPECT_PRED2(IsSame, PlaceOf(m_host.m_scope.m_channels[7]), (RECT{54, 246, 346, 269}));
     EXPECT_GT(m_host.m_scope.m_channels[7].m_points[0].y, 0);
 }
 

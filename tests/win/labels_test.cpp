@@ -30,6 +30,14 @@ struct TimeAxis : CParentWindowTest {
         axis.RecalcScale();
         axis.SetRange(min, max);
     }
+    // The axis labels the host's mapping, as a time axis of the control does.
+    void Map(COscilloscopeAxis& axis, double hz, double t0) {
+        m_host.m_time = {hz, t0};
+        axis.m_host = &m_host;
+        axis.RecalcScale();
+    }
+
+    CFakeHost m_host;
 };
 
 // Whether the font draws the micro sign; the axis writes "us" where it does not.
@@ -118,7 +126,7 @@ TEST_F(TimeAxis, LabelsReadSecondsWithThePrefixOfTheStepAtTicksOfTime) {
         COscilloscopeAxis axis;
         const Scene& n = c.scene;
         Make(axis, n.width, n.min, n.max);
-        ASSERT_TRUE(axis.SetTimeMapping(n.hz, n.t0));
+        Map(axis, n.hz, n.t0);
         EXPECT_TRUE(axis.IsTimed());
         EXPECT_EQ(axis.m_min, n.min);  // the range stays in indices
         EXPECT_EQ(axis.m_max, n.max);
@@ -165,8 +173,8 @@ TEST_F(TimeAxis, WithoutATimeTheAxisPaintsItsIndexLabelsAsBefore) {
         Make(mapped, 208, 0, 250);
         plain.m_horizontal = mapped.m_horizontal = c.horizontal;
         plain.RecalcScale();
-        mapped.SetTimeMapping(1000, 0);  // and back, or to the case's mapping
-        mapped.SetTimeMapping(c.hz, c.t0);
+        Map(mapped, 1000, 0);  // and back, or to the case's mapping
+        Map(mapped, c.hz, c.t0);
         EXPECT_EQ(mapped.IsTimed(), c.timed);
         EXPECT_EQ(mapped.m_step, plain.m_step);
         for (int composed = 0; composed < 2; ++composed) {
@@ -203,10 +211,9 @@ TEST_F(ControlLabels, BadRatesAndOriginsAreRefusedWithNothingChanged) {
         SCOPED_TRACE(testing::Message() << b.hz << ", " << b.t0);
         EXPECT_FALSE(scope.SetSampleRate(b.hz, b.t0));
         EXPECT_EQ(scope.GetSampleRate(), 1000.0);
-        for (const COscilloscopeAxis* axis : {&scope.m_topAxis, &scope.m_bottomAxis}) {
-            EXPECT_EQ(axis->m_sampleRate, 1000.0);
-            EXPECT_EQ(axis->m_timeOrigin, 0.5);
-        }
+        EXPECT_EQ(scope.GetTimeOrigin(), 0.5);
+        for (const COscilloscopeAxis* axis : {&scope.m_topAxis, &scope.m_bottomAxis})
+            EXPECT_TRUE(axis->IsTimed());
     }
 }
 
@@ -251,6 +258,38 @@ TEST_F(ControlLabels, TheGridStandsAtTheTimeAxisTicks) {
     }
 }
 
+TEST_F(ControlLabels, TheGridColumnsAreTheBottomAxisMajorTicksForEveryKindOfRange) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    const struct {
+        double min, max, hz, t0;
+        bool shown;  // an inverted view shows no tick, nor a grid column
+        const char* why;
+    } cases[] = {
+        {0, 99, 0, 0, true, "normal"},
+        {99, 0, 0, 0, false, "inverted"},
+        {99, 0, 1000, 0, false, "inverted, with a sample rate"},
+        {5, 5 + 1e-9, 0, 0, true, "tiny"},
+        {-1e308, 1e308, 0, 0, true, "huge"},
+        {0, 250, 1000, -0.01, true, "time-mapped"},
+        {0, 4e12, 1e6, 0, true, "time-mapped and huge"},
+        {3, 700, 3, 0, true, "time-mapped at three samples a second"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_TRUE(scope.SetSampleRate(c.hz, c.t0));
+        COscilloscopeChannel& channel = scope.m_channels[0];
+        channel.m_xMin = c.min;
+        channel.m_xMax = c.max;
+        channel.UpdatePoints();
+        scope.m_bottomAxis.SetRange(c.min, c.max);
+        const auto [grid, ticks] = GridAndTicks(scope);
+        EXPECT_EQ(grid, ticks);
+        EXPECT_EQ(ticks.size() >= 2, c.shown) << ticks.size();
+    }
+}
+
 TEST_F(ControlLabels, TheTimeAxesTakeTheMappingAndRepaint) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
@@ -260,10 +299,9 @@ TEST_F(ControlLabels, TheTimeAxesTakeTheMappingAndRepaint) {
     ASSERT_TRUE(scope.SetSampleRate(1000, -0.05));
     EXPECT_EQ(scope.GetSampleRate(), 1000.0);
     EXPECT_TRUE(::GetUpdateRect(scope.m_bottomAxis, nullptr, FALSE));
-    for (const COscilloscopeAxis* axis : {&scope.m_topAxis, &scope.m_bottomAxis}) {
+    EXPECT_EQ(scope.GetTimeOrigin(), -0.05);
+    for (const COscilloscopeAxis* axis : {&scope.m_topAxis, &scope.m_bottomAxis})
         EXPECT_TRUE(axis->IsTimed());
-        EXPECT_EQ(axis->m_timeOrigin, -0.05);
-    }
     for (const COscilloscopeAxis& axis : scope.m_leftAxes) EXPECT_FALSE(axis.IsTimed());
     ASSERT_TRUE(scope.SetSampleRate(0));
     EXPECT_FALSE(scope.m_bottomAxis.IsTimed());

@@ -39,10 +39,14 @@ void ExpectChildren(COscilloscope& scope) {
     }
     EXPECT_TRUE(scope.m_topAxis.m_horizontal && scope.m_topAxis.m_topRight);
     EXPECT_TRUE(scope.m_bottomAxis.m_horizontal && !scope.m_bottomAxis.m_topRight);
+    for (const COscilloscopeAxis* axis : {&scope.m_topAxis, &scope.m_bottomAxis})
+        EXPECT_EQ(axis->m_host, static_cast<IOscilloscopeHost*>(&scope));
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(!scope.m_leftAxes[i].m_horizontal && !scope.m_leftAxes[i].m_topRight);
         EXPECT_TRUE(!scope.m_rightAxes[i].m_horizontal && scope.m_rightAxes[i].m_topRight);
-        EXPECT_EQ(scope.m_channels[i].m_host, static_cast<IOscilloscopeHost*>(&scope));
+        for (const IOscilloscopeHost* host :
+             {scope.m_channels[i].m_host, scope.m_leftAxes[i].m_host, scope.m_rightAxes[i].m_host})
+            EXPECT_EQ(host, static_cast<IOscilloscopeHost*>(&scope));
         EXPECT_FALSE(scope.m_channelVisible[i]);
     }
 }

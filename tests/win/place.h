@@ -40,10 +40,10 @@ inline std::vector<HWND> Children(HWND parent) {
 inline void ExpectLaidOut(const COscilloscope& scope, const COscilloscopeLayout& want) {
     for (int i = 0; i < kChannelCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_PRED2(Same, PlaceOf(scope.m_channels[i]), want.m_channels[i]);
-        EXPECT_PRED2(Same, PlaceOf(scope.m_leftAxes[i]), want.m_leftAxes[i]);
-        EXPECT_PRED2(Same, PlaceOf(scope.m_rightAxes[i]), want.m_rightAxes[i]);
+        EXPECT_PRED2(IsSame, PlaceOf(scope.m_channels[i]), want.m_channels[i]);
+        EXPECT_PRED2(IsSame, PlaceOf(scope.m_leftAxes[i]), want.m_leftAxes[i]);
+        EXPECT_PRED2(IsSame, PlaceOf(scope.m_rightAxes[i]), want.m_rightAxes[i]);
     }
-    EXPECT_PRED2(Same, PlaceOf(scope.m_topAxis), want.m_topAxis);
-    EXPECT_PRED2(Same, PlaceOf(scope.m_bottomAxis), want.m_bottomAxis);
+    EXPECT_PRED2(IsSame, PlaceOf(scope.m_topAxis), want.m_topAxis);
+    EXPECT_PRED2(IsSame, PlaceOf(scope.m_bottomAxis), want.m_bottomAxis);
 }

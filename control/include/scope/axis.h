@@ -1,17 +1,20 @@
 // COscilloscopeAxis: the window that draws one scale beside the plot, a time axis above or below
 // the strips or a value axis left or right of one strip. It holds its range and orientation,
 // derives scale, major step and minor tick count from them, and paints line, ticks and labels.
-// A paint is composed in memory from label pixels that GDI rendered once, and put on the device
-// context in one transfer: DrawText on every repaint of a scrolling axis cost more than the rest.
+// Its ticks are located once for each change of range, size or time mapping; a paint is composed
+// in memory from label pixels that GDI rendered once, and put on the device context in one
+// transfer: DrawText on every repaint of a scrolling axis cost more than the rest.
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "framework/gdi.h"
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "scope/core/defaults.h"
+#include "scope/core/host.h"
+
+class CTickList;
 
 // The background an axis paints for a colour set's: the system's button face for kDefaultColor.
 inline COLORREF AxisBackColor(COLORREF back) {
@@ -33,25 +36,23 @@ public:
     double m_scale = 0.0;                  // pixels per unit, from RecalcScale
     double m_step = 0.0;                   // between two major ticks; seconds when timed
     int m_minorTicks = 0;                  // between two major ticks
-    // A time axis with a sample rate above 0 labels seconds, t0 + index / rate, at 1-2-5 steps
-    // of time; its range stays in sample indices. Written through SetTimeMapping.
-    double m_sampleRate = 0.0;
-    double m_timeOrigin = 0.0;  // seconds at sample index 0
+    // The container, whose time mapping a time axis labels (seconds, t0 + index / rate, at 1-2-5
+    // steps of time; the range stays in sample indices) and which hears of the end of each
+    // paint. Not owned; null (a lone axis) labels indices.
+    IOscilloscopeHost* m_host = nullptr;
 
-    COscilloscopeAxis() = default;
+    COscilloscopeAxis();
     // Virtual, for an axis of a derived class deleted through this one.
-    virtual ~COscilloscopeAxis() = default;
+    virtual ~COscilloscopeAxis();
 
     // Stores a new range and recomputes the scale when either end differs; true if it did.
     // Does not repaint: the caller invalidates when it returns true.
     bool SetRange(double min, double max);
-    // Stores a sample rate and time origin and recomputes the scale when either differs; true if
-    // it did. Does not repaint.
-    bool SetTimeMapping(double hz, double t0);
-    // Whether the ticks are of time: a time axis with a rate whose mapping of the range is finite
-    // and keeps it open.
-    bool IsTimed() const { return m_timed; }
-    // Scale, major step and minor tick count for the range and the current client size.
+    // Whether the ticks are of time: a time axis whose host's mapping of the range is finite
+    // and keeps it as open and ordered as it is.
+    bool IsTimed() const;
+    // Scale, major step and minor tick count, and the ticks, for the range, the current client
+    // size and the host's time mapping. The owner calls it after the mapping changes.
     void RecalcScale();
     // The pixel of a value on the inner rectangle (the client area less 4 pixels a side).
     int ValueToPixel(double v) const;
@@ -85,74 +86,26 @@ private:
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
 
     RECT InnerRect() const;
-    // A major tick's label at value v (seconds when timed).
-    int FormatLabel(double v, wchar_t (&text)[32]) const;
+    int InnerLength() const;  // along the axis
     // Whether m_font has a glyph for the micro sign, asked once a font.
     void CheckMicro(HDC dc);
     int PixelOf(double v, const RECT& inner) const;
+    CTimeMapping TimeMapping() const;
+    // The ticks as RecalcScale located them, their labels brought up to the font's micro sign;
+    // spare holds them for this call when the axis could not have its state.
+    const CTickList& PaintTicks(CTickList& spare);
 
     // What a paint draws, in its order: the line, then for each major tick in the range its
     // tick, its label and the minor ticks after it. line(x0, y0, x1, y1) is a two-point
     // Polyline; label(pos, v, text, length, box, format) is a DrawText of the tick at pos.
     template <class TLine, class TLabel>
-    void Walk(const RECT& inner, TLine&& line, TLabel&& label) const;
+    void Walk(const CTickList& ticks, const RECT& inner, TLine&& line, TLabel&& label) const;
 
-    // A label as GDI renders it, for one text, box and format, in the current CLabelStyle.
-    struct CLabelImage {
-        wchar_t m_text[32];
-        int m_length;
-        UINT m_format;
-        RECT m_box;      // the DrawText box, along the axis relative to the tick
-        SIZE m_size;     // of the text, as DrawText places it
-        int m_inked[2];  // the rows of that rectangle that its characters ink, from its top
-        bool m_usable;   // false: its pixels depend on what lies below, or its place is not known
-        // Where it starts along the axis for a tick at pos. Centred: as DrawText centres it,
-        // trunc((box start + box end - m_extent) / 2) + m_offset, the box at pos. Otherwise
-        // pos + m_offset.
-        bool m_centred;
-        int m_extent;
-        int m_offset;
-        int m_across;  // where it starts across the axis: a row (horizontal axis) or column
-        int m_width, m_height;
-        bool m_solid;                         // every pixel of the rectangle is the label's
-        std::vector<std::uint32_t> m_pixels;  // m_width x m_height, top-down
-        std::vector<std::uint8_t> m_mask;     // 1 where the label sets the pixel, unless solid
-        unsigned m_used;                      // the paint that needed it last
-    };
-    // What every cached label depends on besides its text and box.
-    struct CLabelStyle {
-        HFONT m_font;
-        COLORREF m_back, m_ink;
-        UINT m_smoothing[4];  // font smoothing, its type, contrast and orientation
-        bool operator==(const CLabelStyle& other) const;
-    };
-    // One step of a composed paint, in paint order.
-    struct CElement {
-        bool m_label;
-        int m_x0, m_y0, m_x1, m_y1;  // a line's end points or a label's tick (m_x0), then the
-                                     // pixel rectangle of either
-        int m_image;                 // the label's entry in m_labels
-    };
-    // The cache entry for a label, or -1.
-    int FindLabel(const wchar_t* text, int length, const RECT& box, UINT format) const;
-    // A fresh entry for a label, reusing the one longest unused when the cache is full.
-    int AddLabel(const wchar_t* text, int length, const RECT& box, UINT format);
-    // Renders the entries of m_pending through GDI; false when it cannot have the objects it
-    // needs for that.
-    bool RenderLabels();
-
-    bool m_timed = false;
-    double m_timeMin = 0.0, m_timeMax = 0.0;  // the range in seconds, when timed
-    double m_timeScale = 0.0;                 // pixels per second, when timed
-    HFONT m_microFont = nullptr;              // the font m_micro was asked for
-    bool m_micro = true;                      // time labels write "µs", else "us"
-    CGdiMember<HFONT> m_fontOwner{m_font};    // deletes m_font with the object, not the window
-    CLabelStyle m_labelStyle = {};
-    std::vector<CLabelImage> m_labels;    // the cache
-    std::vector<int> m_pending;           // entries added by this paint, not yet rendered
-    std::vector<CElement> m_elements;     // the paint being composed
-    std::vector<std::uint32_t> m_pixels;  // its pixels, over the area its elements cover
-    std::vector<std::uint8_t> m_covered;  // which of them it sets, where outside the client area
-    std::vector<RECT> m_outside;          // the pieces outside the client area, to transfer
-    unsigned m_paints = 0;                // counts composed paints, for m_used
+    // What the axis keeps between paints: its ticks, its label images and the compose buffers.
+    // Null when it could not be had: every paint is then per call.
+    struct CState;
+    std::unique_ptr<CState> m_state;
+    HFONT m_microFont = nullptr;            // the font m_micro was asked for
+    bool m_micro = true;                    // time labels write "µs", else "us"
+    CGdiMember<HFONT> m_fontOwner{m_font};  // deletes m_font with the object, not the window
 };

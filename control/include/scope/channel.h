@@ -3,6 +3,7 @@
 // that it hands to its host for zooming.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "framework/gdi.h"
@@ -33,6 +34,7 @@ class COscilloscopeChannel : public CWindowImpl<COscilloscopeChannel>,
 public:
     DECLARE_WND_SUPERCLASS(L"WTL_OscilloscopeChannel", L"STATIC")
 
+    COscilloscopeChannel();
     // An object that lets go of its window during a drag ends the drag and frees the mouse.
     // Virtual, for a channel of a derived class deleted through this one.
     virtual ~COscilloscopeChannel();
@@ -57,9 +59,6 @@ public:
     // default). Does not repaint.
     void SetName(const wchar_t* name, const wchar_t* unit);
 
-    // The time axes' mapping (0: none), for the grid's vertical lines to stand at their ticks.
-    double m_sampleRate = 0.0;
-    double m_timeOrigin = 0.0;
     const std::wstring& GetName() const { return m_name; }
     void DrawName(HDC dc);
 
@@ -96,9 +95,11 @@ public:
     END_MSG_MAP()
 
 private:
-    // Calls line(from, to) for every line of the grid, vertical ones first.
+    // Calls line(from, to) for every line of the grid, vertical ones first: the major ticks of
+    // the view ranges over the client area, the vertical ones of the host's time mapping as the
+    // time axes have them.
     template <class F>
-    void ForEachGridLine(const RECT& client, F&& line) const;
+    void ForEachGridLine(const RECT& client, F&& line);
     // Calls draw for every point whose marker can show, in the order of the points.
     template <class F>
     void ForEachMarker(const RECT& client, F&& draw) const;
@@ -111,6 +112,11 @@ private:
 
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
+
+    // The grid's ticks, kept until the ranges, the size or the time mapping change; null when
+    // they could not be had, and then located for each paint.
+    struct CGridTicks;
+    std::unique_ptr<CGridTicks> m_gridTicks;
 
     std::wstring m_name;         // the text DrawName draws
     HFONT m_nameFont = nullptr;  // made with the first name, kept until the object goes

@@ -141,7 +141,8 @@ public:
     // an SI prefix at 1-2-5 steps of time; 0 (the default) labels sample indices. A rate or t0
     // that is not finite, or a negative rate, is refused with false and nothing changed.
     bool SetSampleRate(double hz, double t0 = 0.0);
-    double GetSampleRate() const;
+    double GetSampleRate() const { return m_timeMapping.m_rate; }
+    double GetTimeOrigin() const { return m_timeMapping.m_origin; }
 
     // A name and unit drawn in the strip's top-left corner in the trace colour; null or empty
     // for none (the default). False for a channel out of range.
@@ -178,6 +179,8 @@ public:
     void ZoomToRect(const POINT* corner1, const POINT* corner2) override;
     int GetZoomMode() const override { return m_zoomMode; }
     int GetPointStyle() const override { return m_pointStyle; }
+    CTimeMapping GetTimeMapping() const override { return m_timeMapping; }
+    void ChildPainted(HWND child) noexcept override { PaintWaitingChildren(child); }
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
@@ -241,6 +244,7 @@ private:
     // What SetColors stored last, or the defaults: GetColors gives it, and the control's own
     // background is painted from it.
     COscilloscopeColors m_colors;
+    CTimeMapping m_timeMapping = {0.0, 0.0};  // SetSampleRate's, read by the axes and channels
     COscilloscopeFeed m_feed;  // what is shown: borrowed or owned samples, frozen or live
     ZoomAxes m_zoomAxes;       // which ranges each zoom of the history changed
 

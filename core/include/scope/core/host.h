@@ -23,8 +23,15 @@ struct ZoomRange {
     double yMax;
 };
 
-// The container as its channels see it: the shared settings, and where finished selections and
-// history steps go. The accessors only read; nothing is owned through this interface.
+// How sample indices map to seconds on the time axes and the grid.
+struct CTimeMapping {
+    double m_rate;    // samples per second; 0: none, they read sample indices
+    double m_origin;  // seconds at sample index 0
+};
+
+// The container as its children see it: the shared settings, where finished selections and
+// history steps go, and the end of a child's paint. The accessors only read; nothing is owned
+// through this interface.
 class IOscilloscopeHost {
 public:
     virtual bool IsGridVisible() const = 0;
@@ -38,6 +45,12 @@ public:
     virtual void ZoomToRect(const POINT* corner1, const POINT* corner2) = 0;
     virtual int GetZoomMode() const = 0;
     virtual int GetPointStyle() const = 0;
+    // After the nine above, whose slots stay where hosts built against them find them; a host
+    // that has no use for these need not write them.
+    // The mapping of the time axes and the grid; by default none, and they read indices.
+    virtual CTimeMapping GetTimeMapping() const { return {0.0, 0.0}; }
+    // A child's paint has ended: the other children waiting for new samples paint now.
+    virtual void ChildPainted(HWND) noexcept {}
 
 protected:
     ~IOscilloscopeHost() = default;  // never deleted through the interface

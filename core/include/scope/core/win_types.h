@@ -1,4 +1,4 @@
-// POINT, RECT and COLORREF for the window-free parts of the control.
+// POINT, RECT, COLORREF and HWND for the window-free parts of the control.
 // On Windows they are the platform's own; elsewhere layout-identical stand-ins, and nothing more.
 #pragma once
 
@@ -22,4 +22,7 @@ struct RECT {
     LONG right;
     LONG bottom;
 };
+
+struct HWND__;
+typedef HWND__* HWND;  // a window, only passed on
 #endif

@@ -2,6 +2,9 @@
 // axes and the grid only draw what they are given.
 #pragma once
 
+#include <vector>
+
+#include "scope/core/host.h"
 #include "scope/core/scale.h"
 
 // The ticks of a range laid over a number of pixels.
@@ -12,52 +15,12 @@ struct CTickLayout {
 };
 CTickLayout LayOutTicks(double min, double max, int length);
 
-// A scale as the ticks are projected onto it: ValueToPixel's terms.
-struct CTickScale {
-    double m_min, m_max;  // the range
-    double m_scale;       // pixels per unit
-    double m_step;        // between two major ticks
-    int m_minorTicks;     // between two major ticks
-    bool m_horizontal;    // as ValueToPixel: the origin is a left or an exclusive bottom edge
-    int m_origin;
-    // Added to each tick's value before it is projected. Time ticks take a millionth of a pixel
-    // (TimeNudge): their arithmetic leaves a tick that belongs on a whole pixel just below it,
-    // where truncation would move it one pixel off its samples.
-    double m_nudge = 0.0;
-};
-
-// The nudge of time ticks on a scale of that many pixels per second.
+// The nudge of time ticks on a scale of that many pixels per second: a millionth of a pixel
+// added to each tick's time before it is projected. Their arithmetic leaves a tick that belongs
+// on a whole pixel just below it, where truncation would move it one pixel off its samples.
 inline double TimeNudge(double scale) {
     const double nudge = 1e-6 / scale;
     return nudge - nudge == 0.0 ? nudge : 0.0;  // none for a scale of 0
-}
-
-// The ticks of the walk over the scale (ForEachTick) whose pixels lie within [lo, hi], in the
-// walk's order: major(value, pixel) for a major tick, then minor(pixel) for each minor tick
-// after it. The minor ticks after a major tick outside the bounds are located too: those between
-// the range's start and the first major tick inside come from there.
-template <class TMajor, class TMinor>
-void LocateTicks(const CTickScale& s, int lo, int hi, TMajor&& major, TMinor&& minor) {
-    const auto pixel = [&](double v) {
-        return ValueToPixel(v + s.m_nudge, s.m_min, s.m_scale, s.m_horizontal, s.m_origin);
-    };
-    const double minorStep = s.m_step / (s.m_minorTicks + 1);
-    ForEachTick(s.m_min, s.m_max, s.m_step, [&](double v) {
-        const int pos = pixel(v);
-        if (lo <= pos && pos <= hi) major(v, pos);
-        for (int k = 1; k <= s.m_minorTicks; ++k) {
-            const int at = pixel(v + k * minorStep);
-            if (lo <= at && at <= hi) minor(at);
-        }
-    });
-}
-
-// The major ticks of a grid over the range: its 1-2-5 step, no minor ticks, no bounds.
-template <class TMajor>
-void LocateGridLines(double min, double max, double scale, bool horizontal, int origin,
-                     TMajor&& major) {
-    const CTickScale s = {min, max, scale, NiceStep(min, max), 0, horizontal, origin};
-    LocateTicks(s, INT32_MIN, INT32_MAX, major, [](int) {});
 }
 
 // The longest label FormatTickLabel writes, with room for its terminating null.
@@ -88,3 +51,71 @@ CTimeUnit TimeUnitOf(double step);
 // "-20 ms"). micro picks "µs" over "us". Returns its length; the text is null-terminated.
 int FormatTimeLabel(double seconds, double step, wchar_t (&text)[kTickLabelSize],
                     bool micro = true);
+
+// Whether the ticks of an index range read time: a mapping with a rate above 0 that takes the
+// range to a finite time range, open or closed and ordered as the index range is (otherwise the
+// ticks would stand apart from the samples). time is that range then.
+bool ChooseTime(double min, double max, const CTimeMapping& mapping, CTimeRange& time);
+
+// What a tick list is located for.
+struct CTickInputs {
+    double m_min, m_max;  // the range: sample indices, or values
+    int m_length;         // the pixels it spans
+    CTimeMapping m_time;  // none for a value scale
+    bool m_micro;         // time labels may write the micro sign, else "us"
+    bool operator==(const CTickInputs& other) const;
+};
+
+// One tick: where it lies and, for a major tick, its label.
+struct CTick {
+    double m_value;  // as its label reads it: seconds when timed
+    int m_offset;    // pixels from the range's start, as ValueToPixel truncates them
+    int m_label;     // its entry in Labels(); -1 for a minor tick
+    bool IsMajor() const { return m_label >= 0; }
+    // Its pixel on a scale whose origin is a left edge, or the exclusive bottom edge of a
+    // vertical one (ValueToPixel's terms).
+    int Pixel(bool horizontal, int origin) const {
+        return horizontal ? OffsetPixel(origin, m_offset)
+                          : OffsetPixel(origin, -std::int64_t{m_offset} - 1);
+    }
+};
+
+struct CTickLabel {
+    int m_length;
+    wchar_t m_text[kTickLabelSize];  // null-terminated
+};
+
+// The ticks of a scale: the locator (the 1-2-5 walk over the range, of time where ChooseTime
+// says so), the ticker (the minor ticks between majors) and the formatter (index or time labels),
+// located once for each change of the inputs, in walk order: each major tick, then the minor
+// ticks after it. Pixels are relative to the origin, so that scales of one length at different
+// places (an axis's inner rectangle, a strip) share them.
+class CTickList {
+public:
+    // Locates the ticks for the inputs unless they are the ones located last; true if it did.
+    // Memory that cannot be had leaves the list empty, to be tried again.
+    bool Update(const CTickInputs& inputs) noexcept;
+    // The inputs of the last Update, and whether its ticks are located for them.
+    const CTickInputs& Inputs() const { return m_inputs; }
+    bool IsLocated() const { return m_located; }
+
+    bool IsTimed() const { return m_timed; }
+    double Scale() const { return m_scale; }  // pixels per unit of the range
+    double Step() const { return m_step; }    // between two major ticks, in the labels' unit
+    int MinorTicks() const { return m_minorTicks; }
+    const std::vector<CTick>& Ticks() const { return m_ticks; }
+    const std::vector<CTickLabel>& Labels() const { return m_labels; }
+    // The label of any value in the list's unit and step, as its major ticks read.
+    int FormatLabel(double v, wchar_t (&text)[kTickLabelSize]) const;
+
+private:
+    void Locate();
+
+    CTickInputs m_inputs = {};
+    bool m_located = false;  // m_inputs are the ones located
+    bool m_timed = false;
+    double m_scale = 0.0, m_step = 0.0;
+    int m_minorTicks = 0;
+    std::vector<CTick> m_ticks;
+    std::vector<CTickLabel> m_labels;
+};
