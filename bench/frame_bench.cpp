@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/gdi.h"
+#include "scope/core/raster.h"
 #include "scope/oscilloscope.h"
 
 namespace {

@@ -2,20 +2,10 @@
 # and links oscilloscope::control, which brings the framework and the window-free core.
 include(CMakePackageConfigHelpers)
 
-# The headers a host includes, and those they include in turn; the rest stay internal.
-set(core_public_headers
-    core/include/scope/core/channel_model.h core/include/scope/core/defaults.h
-    core/include/scope/core/feed.h core/include/scope/core/host.h
-    core/include/scope/core/marker_sprite.h core/include/scope/core/projection.h
-    core/include/scope/core/raster.h core/include/scope/core/sample_ring.h
-    core/include/scope/core/win_types.h
-    core/include/scope/core/zoom.h)
-set(control_public_headers
-    control/include/scope/oscilloscope.h control/include/scope/axis.h
-    control/include/scope/channel.h control/include/scope/readout.h)
-install(FILES ${core_public_headers} DESTINATION include/oscilloscope/scope/core)
-install(FILES ${control_public_headers} DESTINATION include/oscilloscope/scope)
-install(DIRECTORY framework/include/framework DESTINATION include/oscilloscope)  # all of it
+# Every header of the public include roots, and nothing of the internal ones: where a header
+# lies says whether a host may include it.
+install(DIRECTORY framework/include/framework DESTINATION include/oscilloscope)
+install(DIRECTORY core/include/scope control/include/scope DESTINATION include/oscilloscope)
 
 # Per configuration: a Debug and a Release install share one prefix (the Debug libraries carry a
 # postfix), and a program links the libraries of its own configuration.

@@ -89,11 +89,14 @@ LRESULT COscilloscopeChannel::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     return result;
 }
 
-struct COscilloscopeChannel::CGridTicks {
-    CTickList m_columns, m_rows;
+struct COscilloscopeChannel::CPaintCache {
+    CTickList m_columns, m_rows;   // kept until the ranges, the size or the time mapping change
+    CMarkerSprite m_markerSprite;  // kept until its style or colours change
+    HFONT m_nameFont = nullptr;    // made with the first name, kept until the object goes
+    CGdiMember<HFONT> m_nameFontOwner{m_nameFont};
 };
 
-COscilloscopeChannel::COscilloscopeChannel() : m_gridTicks(new (std::nothrow) CGridTicks) {}
+COscilloscopeChannel::COscilloscopeChannel() : m_cache(new (std::nothrow) CPaintCache) {}
 
 COscilloscopeChannel::~COscilloscopeChannel() {
     // The window outlives the object: it must not keep the rectangle or the mouse.
@@ -201,18 +204,19 @@ void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client, const CPixelBuff
 
 template <class F>
 void COscilloscopeChannel::ForEachGridLine(const RECT& client, F&& line) {
-    CGridTicks spare;
-    CGridTicks& grid = m_gridTicks ? *m_gridTicks : spare;
+    CTickList spareColumns, spareRows;
+    CTickList& columns = m_cache ? m_cache->m_columns : spareColumns;
+    CTickList& rows = m_cache ? m_cache->m_rows : spareRows;
     const CTimeMapping time = m_host ? m_host->GetTimeMapping() : CTimeMapping{0.0, 0.0};
     // The grid draws no labels: the micro sign is of no matter to it.
-    grid.m_columns.Update({m_xMin, m_xMax, client.right - client.left, time, true});
-    grid.m_rows.Update({m_yMin, m_yMax, client.bottom - client.top, {0.0, 0.0}, true});
-    for (const CTick& t : grid.m_columns.Ticks()) {
+    columns.Update({m_xMin, m_xMax, client.right - client.left, time, true});
+    rows.Update({m_yMin, m_yMax, client.bottom - client.top, {0.0, 0.0}, true});
+    for (const CTick& t : columns.Ticks()) {
         if (!t.IsMajor()) continue;
         const int x = t.Pixel(true, client.left);
         line(POINT{x, client.top}, POINT{x, client.bottom});
     }
-    for (const CTick& t : grid.m_rows.Ticks()) {
+    for (const CTick& t : rows.Ticks()) {
         if (!t.IsMajor()) continue;
         const int y = t.Pixel(false, client.bottom);
         line(POINT{client.left, y}, POINT{client.right, y});
@@ -247,7 +251,7 @@ void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client, const CPixelB
     if (style == psNone) return;
     if (surface && HasPoints() && IsMarkerStyle(style) && PrepareMarkerSprite(style)) {
         ::GdiFlush();  // what GDI drew so far must be in the bits before they are written
-        ForEachMarker(client, [&](POINT p) { m_markerSprite.Stamp(*surface, p.x, p.y); });
+        ForEachMarker(client, [&](POINT p) { m_cache->m_markerSprite.Stamp(*surface, p.x, p.y); });
         return;
     }
     // Restores the previous pen, then the previous brush; deletes the brush, then the pen.
@@ -284,7 +288,9 @@ void COscilloscopeChannel::ForEachMarker(const RECT& client, F&& draw) const {
 }
 
 bool COscilloscopeChannel::PrepareMarkerSprite(int style) {
-    if (m_markerSprite.Holds(style, m_lineColor, m_markerColor)) return true;
+    if (!m_cache) return false;
+    CMarkerSprite& sprite = m_cache->m_markerSprite;
+    if (sprite.Holds(style, m_lineColor, m_markerColor)) return true;
     constexpr int kSize = CMarkerSprite::kSize, kOrigin = CMarkerSprite::kOrigin;
     CMemoryDC dc(::CreateCompatibleDC(nullptr));
     CPixelBuffer surface;
@@ -306,7 +312,7 @@ bool COscilloscopeChannel::PrepareMarkerSprite(int style) {
         ::GdiFlush();
         for (int y = 0; y < kSize; ++y) std::copy_n(surface.Row(y), kSize, captures[k] + y * kSize);
     }
-    m_markerSprite.Capture(style, m_lineColor, m_markerColor, captures[0], captures[1]);
+    sprite.Capture(style, m_lineColor, m_markerColor, captures[0], captures[1]);
     return true;
 }
 
@@ -418,18 +424,18 @@ void COscilloscopeChannel::SetName(const wchar_t* name, const wchar_t* unit) {
     std::wstring text = hasName ? name : L"";
     if (hasUnit) text += (hasName ? L" [" : L"[") + std::wstring(unit) + L"]";
     m_name.swap(text);
-    if (!m_name.empty() && !m_nameFont) {
+    if (!m_name.empty() && m_cache && !m_cache->m_nameFont) {
         // The kind of font the axes label with.
         LOGFONT font = {};
         font.lfHeight = 12;
         lstrcpyn(font.lfFaceName, L"Arial", LF_FACESIZE);
-        m_nameFontOwner.Adopt(::CreateFontIndirect(&font));
+        m_cache->m_nameFontOwner.Adopt(::CreateFontIndirect(&font));
     }
 }
 
 void COscilloscopeChannel::DrawName(HDC dc) {
     if (m_name.empty()) return;
-    CSelection selectedFont(dc, m_nameFont);
+    CSelection selectedFont(dc, m_cache ? m_cache->m_nameFont : nullptr);
     const int mode = ::SetBkMode(dc, TRANSPARENT);
     const COLORREF color = ::SetTextColor(dc, m_lineColor);
     const UINT align = ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);

@@ -31,7 +31,6 @@
 #include "scope/core/defaults.h"
 #include "scope/core/feed.h"
 #include "scope/core/host.h"
-#include "scope/core/marker_sprite.h"
 #include "scope/core/projection.h"
 #include "scope/core/raster.h"
 #include "scope/core/sample_ring.h"

@@ -6,11 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "framework/gdi.h"
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "scope/core/channel_model.h"
-#include "scope/core/marker_sprite.h"
+#include "scope/core/raster.h"
 
 class COscilloscopeChannel;
 
@@ -103,7 +102,7 @@ private:
     // Calls draw for every point whose marker can show, in the order of the points.
     template <class F>
     void ForEachMarker(const RECT& client, F&& draw) const;
-    // Brings m_markerSprite up to the style and the current colours; false when it cannot.
+    // Brings the cached marker up to the style and the current colours; false when it cannot.
     bool PrepareMarkerSprite(int style);
 
     // Draws the content off-screen at the client size and copies it onto dc in one step; false,
@@ -113,15 +112,13 @@ private:
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
 
-    // The grid's ticks, kept until the ranges, the size or the time mapping change; null when
-    // they could not be had, and then located for each paint.
-    struct CGridTicks;
-    std::unique_ptr<CGridTicks> m_gridTicks;
+    // What painting keeps from one paint to the next: the grid's ticks, the marker's pixels and
+    // the name's font. Null when it could not be had: each paint then locates the ticks anew,
+    // draws markers through GDI and the name in the context's font.
+    struct CPaintCache;
+    std::unique_ptr<CPaintCache> m_cache;
 
-    std::wstring m_name;         // the text DrawName draws
-    HFONT m_nameFont = nullptr;  // made with the first name, kept until the object goes
-    CGdiMember<HFONT> m_nameFontOwner{m_nameFont};
-    CMarkerSprite m_markerSprite;  // the marker's pixels, kept until its style or colours change
+    std::wstring m_name;  // the text DrawName draws
     // The focus rectangle that is inverted on the window, if one is: a paint puts it back, and
     // only it can be removed.
     bool m_selShown = false;
