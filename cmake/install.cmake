@@ -11,7 +11,8 @@ set(core_public_headers
     core/include/scope/core/zoom.h)
 set(control_public_headers
     control/include/scope/oscilloscope.h control/include/scope/axis.h
-    control/include/scope/channel.h control/include/scope/readout.h)
+    control/include/scope/channel.h control/include/scope/readout.h
+    control/include/scope/readout_popup.h)
 install(FILES ${core_public_headers} DESTINATION include/oscilloscope/scope/core)
 install(FILES ${control_public_headers} DESTINATION include/oscilloscope/scope)
 install(DIRECTORY framework/include/framework DESTINATION include/oscilloscope)  # all of it

@@ -51,6 +51,12 @@ LRESULT COscilloscope::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     return result;
 }
 
+LRESULT COscilloscope::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    m_readout.Release();
+    bHandled = FALSE;
+    return 0;
+}
+
 void COscilloscope::CreateChildren() {
     ResetSettings(*this);
     m_holdingPaints = false;  // a hold's timer went with any earlier window
