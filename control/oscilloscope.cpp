@@ -57,6 +57,12 @@ LRESULT COscilloscope::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     return result;
 }
 
+LRESULT COscilloscope::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    m_readout.Release();
+    bHandled = FALSE;
+    return 0;
+}
+
 void COscilloscope::CreateChildren() {
     ResetSettings(*this);
     // The colours as every child takes them at its creation.

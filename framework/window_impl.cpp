@@ -67,6 +67,33 @@ void PutBackProcedure(HWND hWnd, WNDPROC ours, WNDPROC previous) {
         ExchangeProcedure(hWnd, previous);
 }
 
+// A class of its own, before its name and procedure: background -1 is none.
+WNDCLASSEXW OwnClass(UINT style, int background) {
+    WNDCLASSEXW wc = {};
+    wc.style = style;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    if (background >= 0)
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background) + 1);
+    return wc;
+}
+
+// Registers wc under name with the framework's start-up procedure; without a name, under one
+// made from the address of the class's info, unique in the process.
+ATOM Register(WNDCLASSEXW wc, LPCWSTR name, const CWndClassInfo* info) {
+    wchar_t generated[40];
+    if (!name) {
+        std::swprintf(generated, sizeof generated / sizeof *generated, L"Framework:%p",
+                      static_cast<const void*>(info));
+        name = generated;
+    }
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = CWindowImplBase::StartWindowProc;
+    wc.hInstance = FrameworkInstance();
+    wc.lpszClassName = name;
+    wc.lpszMenuName = nullptr;
+    return ::RegisterClassExW(&wc);
+}
+
 }  // namespace
 
 HINSTANCE FrameworkInstance() {
@@ -215,30 +242,21 @@ LRESULT CALLBACK CWindowImplBase::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam
 }
 
 CWndClassInfo::CWndClassInfo(LPCWSTR name, LPCWSTR baseName) {
-    const HINSTANCE instance = FrameworkInstance();
-    wchar_t generated[40];
-    if (!name) {
-        std::swprintf(generated, sizeof generated / sizeof *generated, L"Framework:%p",
-                      static_cast<void*>(this));
-        name = generated;
+    if (!baseName) {
+        m_atom = Register(OwnClass(CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, COLOR_WINDOW), name, this);
+        return;
     }
-    WNDCLASSEX wc = {};
+    WNDCLASSEXW wc = {};
     wc.cbSize = sizeof wc;
-    if (baseName) {
-        // A copy of the base class: system classes are found without an instance.
-        if (!::GetClassInfoEx(nullptr, baseName, &wc) && !::GetClassInfoEx(instance, baseName, &wc))
-            return;
-        m_baseProc = wc.lpfnWndProc;
-        wc.style &= ~CS_GLOBALCLASS;
-    } else {
-        wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-        wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    }
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = CWindowImplBase::StartWindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = name;
-    wc.lpszMenuName = nullptr;
-    m_atom = ::RegisterClassEx(&wc);
+    // A copy of the base class: system classes are found without an instance.
+    if (!::GetClassInfoExW(nullptr, baseName, &wc) &&
+        !::GetClassInfoExW(FrameworkInstance(), baseName, &wc))
+        return;
+    m_baseProc = wc.lpfnWndProc;
+    wc.style &= ~CS_GLOBALCLASS;
+    m_atom = Register(wc, name, this);
+}
+
+CWndClassInfo::CWndClassInfo(LPCWSTR name, UINT style, int background) {
+    m_atom = Register(OwnClass(style, background), name, this);
 }

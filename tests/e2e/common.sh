@@ -8,6 +8,40 @@ common_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# The sample program's resources, which name its controls and its window.
+resource_header=$common_dir/../../app/res/resource.h
+resource_script=$common_dir/../../app/res/oscilloscope.rc
+
+# resource_ids SYMBOL...: sets a variable of each name to the number the resource header defines
+# for it, and fails, naming the symbol, where it defines none: a control renumbered there is
+# followed, and one renamed or gone stops the script.
+resource_ids() {
+    local symbol value
+    [ -r "$resource_header" ] || fail "cannot read $resource_header"
+    for symbol in "$@"; do
+        value=$(tr -d '\r' <"$resource_header" |
+            awk -v s="$symbol" '$1 == "#define" && $2 == s { print $3; exit }')
+        [[ $value =~ ^-?[0-9]+$ ]] || fail "$(basename "$resource_header") defines no $symbol"
+        printf -v "$symbol" '%s' "$value"
+    done
+}
+
+# resource_caption DIALOG: sets $title to the CAPTION of dialog DIALOG in the resource script, or
+# fails naming the dialog.
+resource_caption() {
+    local caption
+    [ -r "$resource_script" ] || fail "cannot read $resource_script"
+    caption=$(tr -d '\r' <"$resource_script" | awk -v d="$1" '
+        $1 == d && ($2 == "DIALOG" || $2 == "DIALOGEX") { inside = 1; next }
+        inside && $1 == "BEGIN" { exit }
+        inside && $1 == "CAPTION" && match($0, /"(""|[^"])*"/) {
+            text = substr($0, RSTART + 1, RLENGTH - 2); gsub(/""/, "\"", text); print text; exit
+        }')
+    [ -n "$caption" ] || fail "$(basename "$resource_script") gives dialog $1 no CAPTION"
+    # shellcheck disable=SC2034  # read by the script that sources this
+    title=$caption
+}
+
 # What is started in the background is recorded here and ended by its PID on exit; then the
 # sessions opened here are stopped.
 started=() sessions=()

@@ -18,28 +18,32 @@ drag() {  # inside the first channel strip
     done
 }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$program/status"; }
+resource_ids IDC_SCOPE IDC_TOP_X IDC_LEFT_Y IDC_RIGHT_Y IDC_BOTTOM_X IDC_GRID IDC_POINT_STYLE \
+    IDC_RUN IDC_STOP IDC_EXIT IDC_LAST_POINTS IDC_ZOOM_IN IDC_ZOOM_OUT IDC_ZOOM_TOP
+toggles=("$IDC_TOP_X" "$IDC_LEFT_Y" "$IDC_RIGHT_Y" "$IDC_BOTTOM_X" "$IDC_GRID")
+resource_caption IDD_MAINDLG
 
-start "$work/soak.log" "Sample of Oscilloscope usage" $((seconds + 120))
-read -r sx sy _ _ < <(scopetool rect 1000)
+start "$work/soak.log" "$title" $((seconds + 120))
+read -r sx sy _ _ < <(scopetool rect "$IDC_SCOPE")
 
 end=$((SECONDS + seconds))
 cycle=0 first=0
 while ((SECONDS < end)); do
-    click 1022  # Run
+    click "$IDC_RUN"
     sleep 0.3
-    click $((1006 + cycle % 5))  # an axis or the grid
-    scopetool select 1021 $((cycle % 7))
-    scopetool text 1025 $((10 + (cycle * 37) % 1000)) >/dev/null
+    click "${toggles[cycle % 5]}"  # an axis or the grid
+    scopetool select "$IDC_POINT_STYLE" $((cycle % 7))
+    scopetool text "$IDC_LAST_POINTS" $((10 + (cycle * 37) % 1000)) >/dev/null
     sleep 0.3
-    click 1023  # Stop
+    click "$IDC_STOP"
     sleep 0.1
     drag 40 140
     drag 60 90
-    click 1015  # Out
-    click 1014  # In
-    click 1016  # Top
+    click "$IDC_ZOOM_OUT"
+    click "$IDC_ZOOM_IN"
+    click "$IDC_ZOOM_TOP"
     kill -0 "$program" 2>/dev/null || fail "the program died in cycle $cycle"
-    enabled 1022 1 || fail "the dialog does not answer in cycle $cycle"
+    enabled "$IDC_RUN" 1 || fail "the dialog does not answer in cycle $cycle"
     ((cycle == 2)) && first=$(rss)
     cycle=$((cycle + 1))
 done
@@ -48,6 +52,6 @@ echo "cycles: $cycle, resident memory after cycle 2: ${first} kB, at the end: ${
 ((first > 0)) || fail "too short to measure memory"
 ((last <= first + first / 10 + 2048)) || fail "memory grew from ${first} kB to ${last} kB"
 
-click 1024  # Exit
+click "$IDC_EXIT"
 ended "$work/soak.log" 1024
 echo "passed: $cycle cycles, memory flat, exit code 1024"

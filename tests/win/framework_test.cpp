@@ -146,6 +146,17 @@ public:
     END_MSG_MAP()
 };
 
+// A window of a class of its own with the declared style and background, its name generated.
+template <UINT Style, int Background>
+class CStyledProbe : public CWindowImpl<CStyledProbe<Style, Background>> {
+public:
+    DECLARE_WND_CLASS_EX(nullptr, Style, Background)
+    BEGIN_MSG_MAP(CStyledProbe)
+    MESSAGE_HANDLER(kProbe, OnProbe)
+    END_MSG_MAP()
+    LRESULT OnProbe(UINT, WPARAM, LPARAM, BOOL&) { return reinterpret_cast<LRESULT>(this); }
+};
+
 class CChainedProbe : public CBaseMap {
 public:
     BEGIN_MSG_MAP(CChainedProbe)
@@ -297,6 +308,48 @@ TEST_F(Superclass, AnObjectGoneBeforeItsWindowLeavesAPlainStatic) {
     EXPECT_EQ(TextOf(hWnd), L"left");
     EXPECT_EQ(::SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0), 4);  // "STATIC" answers now
     EXPECT_TRUE(::DestroyWindow(hWnd));
+}
+
+using WindowClass = CParentFixture;
+
+// What a window's class was registered with, and that its messages reach its object.
+template <class T>
+void ExpectClass(T& window, UINT style, HBRUSH background) {
+    ASSERT_TRUE(window.m_hWnd);
+    wchar_t name[64] = {};
+    ASSERT_GT(::GetClassNameW(window, name, 64), 0);
+    WNDCLASSEXW info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(::GetClassInfoExW(FrameworkInstance(), name, &info));
+    EXPECT_EQ(info.style, style);
+    EXPECT_EQ(info.hbrBackground, background);
+    EXPECT_EQ(info.hCursor, ::LoadCursor(nullptr, IDC_ARROW));
+    EXPECT_EQ(info.lpfnWndProc, &CWindowImplBase::StartWindowProc);
+    EXPECT_EQ(window.SendMessage(kProbe), reinterpret_cast<LRESULT>(&window));
+}
+
+TEST_F(WindowClass, OfItsOwnWithTheDeclaredStyleAndBackgroundOrTheDefaults) {
+    CProbeWindow plain;
+    CStyledProbe<CS_SAVEBITS, -1> bare;  // no background: the window paints all of itself
+    CStyledProbe<CS_SAVEBITS | CS_DBLCLKS, COLOR_INFOBK> coloured;
+    ASSERT_TRUE(plain.Create(m_parent, kSmall, L"plain", WS_CHILD));
+    ASSERT_TRUE(bare.Create(m_parent, kSmall, L"bare", WS_POPUP));
+    ASSERT_TRUE(coloured.Create(m_parent, kSmall, L"coloured", WS_CHILD));
+    {
+        SCOPED_TRACE("DECLARE_WND_CLASS");
+        ExpectClass(plain, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS,
+                    reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+    }
+    {
+        SCOPED_TRACE("no background");
+        ExpectClass(bare, CS_SAVEBITS, nullptr);
+    }
+    {
+        SCOPED_TRACE("a system colour");
+        ExpectClass(coloured, CS_SAVEBITS | CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_INFOBK + 1));
+    }
+    // Generated names tell the two instances of the template apart.
+    EXPECT_NE(::GetClassLongPtr(bare, GCW_ATOM), ::GetClassLongPtr(coloured, GCW_ATOM));
 }
 
 using Subclass = CParentFixture;

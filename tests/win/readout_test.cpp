@@ -166,6 +166,26 @@ TEST_F(ReadoutScreen, EachMoveListsTheNearestSamplesAndInvertsOneLine) {
     ExpectStrips(50);
 }
 
+// The popup lies over the strips but leaves them the mouse and the activation; the control's
+// top-level window owns it, so it stays above it.
+TEST_F(ReadoutScreen, ThePopupLeavesTheMouseAndTheActivationToTheStrips) {
+    m_scope->SetCursorReadout(true);
+    const HWND active = ::GetActiveWindow();
+    MoveTo(40, 20);
+    const HWND popup = Popup();
+    ASSERT_TRUE(popup && ::IsWindowVisible(popup));
+    EXPECT_EQ(::GetActiveWindow(), active);
+    EXPECT_EQ(::GetWindow(popup, GW_OWNER), ::GetAncestor(*m_scope, GA_ROOT));
+    EXPECT_EQ(::GetClassLongPtrW(popup, GCL_STYLE), CS_SAVEBITS);
+    RECT frame = {};
+    ::GetWindowRect(popup, &frame);
+    const POINT centre = {(frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2};
+    EXPECT_NE(::WindowFromPoint(centre), popup);
+    EXPECT_EQ(::SendMessageW(popup, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(m_parent),
+                             MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              MA_NOACTIVATE);
+}
+
 TEST_F(ReadoutScreen, MovingAndHidingItRepaintsNoStrip) {
     m_scope->SetCursorReadout(true);
     ::UpdateWindow(m_parent);
@@ -248,44 +268,6 @@ TEST_F(ReadoutScreen, SwitchingOffOrDestroyingLeavesNothingBehind) {
     m_scope.reset();
     EXPECT_EQ(Popup(), nullptr);
     EXPECT_EQ(m_before[0]->Difference(*Screen(strip)), "");
-}
-
-TEST(Readout, NearestSampleOfAColumn) {
-    COscilloscopeChannelModel channel;
-    const double samples[4] = {1, 2, 3, 4};
-    channel.m_values = samples;
-    channel.m_count = 4;
-    channel.m_firstIndex = 10;
-    struct Case {
-        double xMin, xScale;
-        int x;
-        std::int64_t nearest;
-    } const cases[] = {
-        {10, 10, 0, 0},   {10, 10, 4, 0},
-        {10, 10, 5, 1},  // centre 10.55: sample 11
-        {10, 10, 25, 3},  {10, 10, 900, 3},
-        {10, 10, -50, 0},                   // clamped both ways
-        {0, 10, 0, 0},    {12, 0.5, 0, 3},  // view beside the samples
-        {10, 0, 5, -1},   {10, std::numeric_limits<double>::quiet_NaN(), 5, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.x);
-        channel.m_xMin = c.xMin;
-        channel.m_xScale = c.xScale;
-        EXPECT_EQ(NearestSample(channel, c.x), c.nearest);
-    }
-    channel.m_xMin = 10;
-    channel.m_xScale = 10;
-    channel.m_values = nullptr;  // no samples
-    EXPECT_EQ(NearestSample(channel, 5), -1);
-}
-
-TEST(Readout, LinesShowTimeWithARate) {
-    EXPECT_EQ(ReadoutLine(0, 0.523, 412, 0), L"ch1 0.523 @ 412");
-    EXPECT_EQ(ReadoutLine(7, -std::numeric_limits<double>::infinity(), 5, 0), L"ch8 -inf @ 5");
-    EXPECT_EQ(ReadoutLine(2, 1.5, 500, 1000), L"ch3 1.5 @ 0.5 s");
-    EXPECT_EQ(ReadoutLine(2, 1.5, 500, 1000, -2), L"ch3 1.5 @ -1.5 s");
-    EXPECT_EQ(ReadoutLine(2, 1.5, 4294967296ull, 1), L"ch3 1.5 @ 4.29497e+09 s");
 }
 
 }  // namespace

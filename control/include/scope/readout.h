@@ -4,25 +4,10 @@
 // repaints a strip.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include "scope/channel.h"
+#include "scope/readout_popup.h"
 
 class COscilloscope;
-
-// The window class of the readout's popup; its window text is the text it shows.
-constexpr const wchar_t* kCursorReadoutClass = L"WTL_OscilloscopeReadout";
-
-// The index (from 0, into the channel's m_values) of the sample nearest to the centre of pixel
-// column x, clamped to the samples the channel has; -1 for a channel without samples or without
-// a usable scale.
-std::int64_t NearestSample(const COscilloscopeChannelModel& channel, int x);
-
-// One line of the readout: "ch<number> <value> @ <index>", or "@ <seconds> s" with a sample
-// rate above 0. A value that is not finite shows as "nan", "inf" or "-inf".
-std::wstring ReadoutLine(int channel, double value, std::uint64_t position, double rate,
-                         double t0 = 0.0);
 
 class CCursorReadout : public IChannelCursor {
 public:
@@ -45,10 +30,9 @@ public:
 
 private:
     bool EnsurePopup();
-    void ShowPopup(const std::wstring& text, POINT screen);
 
     COscilloscope& m_scope;
     bool m_on = false;
-    HWND m_popup = nullptr;  // created at the first move, destroyed by Release
+    CReadoutPopup m_popup;   // created at the first move, destroyed by Release
     HWND m_hover = nullptr;  // the strip whose leaving is tracked
 };

@@ -121,12 +121,16 @@ private:
     bool m_subclassed = false;
 };
 
-// A window class of the framework, registered on first use: of its own (DECLARE_WND_CLASS) or
-// as a copy of another class under a new name (DECLARE_WND_SUPERCLASS), in both cases with the
-// framework's start-up procedure.
+// A window class of the framework, registered on first use: of its own (DECLARE_WND_CLASS,
+// DECLARE_WND_CLASS_EX) or as a copy of another class under a new name (DECLARE_WND_SUPERCLASS),
+// in every case with the framework's start-up procedure.
 class CWndClassInfo {
 public:
+    // A copy of baseName, or with none a class of its own with the default style and background.
     CWndClassInfo(LPCWSTR name, LPCWSTR baseName);
+    // A class of its own with this class style and background: a system colour index
+    // (COLOR_WINDOW...), or -1 for none, for a window that paints all of itself.
+    CWndClassInfo(LPCWSTR name, UINT style, int background);
     ATOM m_atom = 0;                        // 0 when registration failed
     WNDPROC m_baseProc = ::DefWindowProcW;  // the copied class's procedure, or DefWindowProc
 };
@@ -135,6 +139,12 @@ public:
     static CWndClassInfo& GetWndClassInfo() {     \
         static CWndClassInfo info(name, nullptr); \
         return info;                              \
+    }
+
+#define DECLARE_WND_CLASS_EX(name, style, background)       \
+    static CWndClassInfo& GetWndClassInfo() {               \
+        static CWndClassInfo info(name, style, background); \
+        return info;                                        \
     }
 
 #define DECLARE_WND_SUPERCLASS(name, baseName)     \

@@ -22,7 +22,8 @@
 
 namespace {
 
-const wchar_t* g_caption = L"Sample of Oscilloscope usage";
+// The sample program's dialog, by the caption of its resource script (the build passes it).
+const wchar_t* g_caption = L"" SCOPE_MAIN_CAPTION;
 
 int Run(const wchar_t* program, DWORD seconds) {
     STARTUPINFOW startup = {};

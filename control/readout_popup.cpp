@@ -1,0 +1,71 @@
+#include "scope/readout_popup.h"
+
+#include "framework/gdi.h"
+
+namespace {
+
+constexpr DWORD kStyle = WS_POPUP | WS_BORDER;
+constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST;
+constexpr int kPadding = 3;        // between the popup's border and its text
+constexpr int kCursorOffset = 16;  // from the mouse to the popup, clear of the cursor's shape
+
+// The values in the system's font for tooltips' kind of text; stock, so nothing to delete.
+HGDIOBJ PopupFont() {
+    return ::GetStockObject(DEFAULT_GUI_FONT);
+}
+
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
+    return text;
+}
+
+}  // namespace
+
+bool CReadoutPopup::CreatePopup(HWND owner) {
+    return Create(owner, RECT{}, L"", kStyle, kExStyle) != nullptr;
+}
+
+void CReadoutPopup::Show(const std::wstring& text, POINT screen) {
+    ::SetWindowTextW(m_hWnd, text.c_str());
+    RECT size = {0, 0, 0, 0};
+    {
+        const CClientDC dc(m_hWnd);
+        CSelection font(dc, PopupFont());
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &size,
+                    DT_CALCRECT | DT_NOPREFIX);
+    }
+    RECT frame = {0, 0, size.right + 2 * kPadding, size.bottom + 2 * kPadding};
+    ::AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_TOOLWINDOW);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromPoint(screen, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    int x = screen.x + kCursorOffset, y = screen.y + kCursorOffset;
+    if (x + width > work.right) x = screen.x - kCursorOffset - width;
+    if (y + height > work.bottom) y = screen.y - kCursorOffset - height;
+    SetWindowPos(HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Invalidate(FALSE);
+}
+
+void CReadoutPopup::Hide() {
+    if (m_hWnd && ::IsWindowVisible(m_hWnd))
+        SetWindowPos(nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+}
+
+LRESULT CReadoutPopup::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
+    CPaintDC dc(m_hWnd);
+    RECT client = {};
+    GetClientRect(&client);
+    ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_INFOBK));
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
+    CSelection font(dc, PopupFont());
+    const std::wstring text = WindowText(m_hWnd);
+    ::InflateRect(&client, -kPadding, -kPadding);
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_NOPREFIX);
+    return 0;
+}
