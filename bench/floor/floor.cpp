@@ -93,34 +93,34 @@ void Fill(HDC dc, const RECT& rc, COLORREF colour) {
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
 }
 
-LRESULT CALLBACK StripProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ERASEBKGND) return 1;
-    if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
-    RECT rc;
-    GetClientRect(window, &rc);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    HDC memory = dc ? CreateCompatibleDC(dc) : nullptr;
-    HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, rc.right, rc.bottom) : nullptr;
-    if (bitmap) {
+// The least a double-buffered strip can paint: a memory DC and bitmap of its size, one fill, one
+// block copy.
+void PaintStrip(HDC dc, const RECT& rc) {
+    HDC memory = CreateCompatibleDC(dc);
+    if (!memory) return;
+    if (HBITMAP bitmap = CreateCompatibleBitmap(dc, rc.right, rc.bottom)) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
         Fill(memory, rc, RGB(0, 0, 0));
         BitBlt(dc, 0, 0, rc.right, rc.bottom, memory, 0, 0, SRCCOPY);
         SelectObject(memory, previous);
         DeleteObject(bitmap);
     }
-    if (memory) DeleteDC(memory);
-    EndPaint(window, &ps);
-    return 0;
+    DeleteDC(memory);
 }
 
-LRESULT CALLBACK AxisProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+void PaintAxis(HDC dc, const RECT& rc) {
+    Fill(dc, rc, GetSysColor(COLOR_BTNFACE));
+}
+
+// A child whose paint covers it whole, so it erases nothing.
+template <void (*Paint)(HDC, const RECT&)>
+LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND) return 1;
     if (message != WM_PAINT) return DefWindowProcW(window, message, wParam, lParam);
     RECT rc;
     GetClientRect(window, &rc);
     PAINTSTRUCT ps;
-    if (HDC dc = BeginPaint(window, &ps)) Fill(dc, rc, GetSysColor(COLOR_BTNFACE));
+    if (HDC dc = BeginPaint(window, &ps)) Paint(dc, rc);
     EndPaint(window, &ps);
     return 0;
 }
@@ -236,7 +236,8 @@ int Run(int seconds) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     const bool blit = g_variant == Variant::Blit;
     if (!Register(L"FloorTop", TopProc, blit ? nullptr : GetSysColorBrush(COLOR_BTNFACE)) ||
-        !Register(L"FloorStrip", StripProc, nullptr) || !Register(L"FloorAxis", AxisProc, nullptr))
+        !Register(L"FloorStrip", ChildProc<PaintStrip>, nullptr) ||
+        !Register(L"FloorAxis", ChildProc<PaintAxis>, nullptr))
         return 1;
     const bool pictured = g_variant == Variant::Direct || blit;
     if (pictured &&
