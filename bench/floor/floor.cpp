@@ -6,10 +6,11 @@
 //   floor_bench VARIANT SECONDS   runs that long, then exits 0 (2 for bad arguments, 1 when a
 //                                 window or the picture cannot be had)
 // VARIANT is one of
-//   windows  per tick, the invalidations the control makes (all 8 strips and the bottom axis);
-//            a strip paints the least a double-buffered one can (a memory DC and bitmap of its
-//            size, one fill, one block copy), an axis one fill
-//   lean     the same, invalidating only the 4 shown strips and the bottom axis
+//   windows  per tick, all 8 strips and the bottom axis are invalidated; a strip paints the least
+//            a double-buffered one can (a memory DC and bitmap of its size, one fill, one block
+//            copy), an axis one fill
+//   lean     the same, invalidating only the 4 shown strips and the bottom axis, as the control
+//            does (a child without area can show nothing)
 //   direct   the same windows, but each tick puts a fresh picture on every shown strip and the
 //            bottom axis through GetDC and SetDIBitsToDevice, with no invalidation (a paint
 //            answers only exposure)
