@@ -22,9 +22,11 @@ rss() { awk '/^VmRSS/ {print $2}' "/proc/$program/status"; }
 start "$work/soak.log" "Sample of Oscilloscope usage" $((seconds + 120))
 read -r sx sy _ _ < <(scopetool rect 1000)
 
+# For SECONDS, and for six cycles at least however slowly they go: the memory after the third
+# is compared with that after three more.
 end=$((SECONDS + seconds))
 cycle=0 first=0
-while ((SECONDS < end)); do
+while ((SECONDS < end || cycle < 6)); do
     click 1022  # Run
     sleep 0.3
     click $((1006 + cycle % 5))  # an axis or the grid
@@ -39,7 +41,7 @@ while ((SECONDS < end)); do
     click 1014  # In
     click 1016  # Top
     kill -0 "$program" 2>/dev/null || fail "the program died in cycle $cycle"
-    enabled 1022 1 || fail "the dialog does not answer in cycle $cycle"
+    until_true enabled 1022 1 || fail "the dialog does not answer in cycle $cycle"
     ((cycle == 2)) && first=$(rss)
     cycle=$((cycle + 1))
 done
