@@ -115,16 +115,20 @@ grab() {  # FILE X Y WIDTH HEIGHT: a picture of that part of the screen
     timeout 20 /usr/bin/import -window root -crop "${4}x${5}+${2}+${3}" +repage "$1"
 }
 
-# traces_drawn FILE MIN COLOUR...: each line colour (as RGB) covers more than MIN pixels of FILE.
+# traces_drawn FILE MIN COLOUR...: each line colour (as RGB) covers more than MIN pixels of FILE;
+# else false, with the first colour that does not in $why.
 traces_drawn() {
     local file=$1 min=$2 colours colour count
     shift 2
     colours=$(/usr/bin/convert "$file" -depth 8 txt:- | awk '{print $3}' | sort | uniq -c)
     for colour in "$@"; do
         count=$(awk -v c="$colour" '$2 == c {print $1}' <<<"$colours")
-        ((${count:-0} > min)) || fail "trace colour $colour has ${count:-0} pixels"
+        # shellcheck disable=SC2034  # read by the script that sources this
+        ((${count:-0} > min)) || { why="trace colour $colour has ${count:-0} pixels"; return 1; }
     done
 }
+
+same_pictures() { cmp -s <(/usr/bin/convert "$1" rgb:-) <(/usr/bin/convert "$2" rgb:-); }  # A B
 
 # launch LOG SECONDS PROGRAM ARGS...: runs a Windows program under the session's Wine in the
 # background for at most SECONDS and sets $launcher: a `timeout`, the leader of a process group of

@@ -18,11 +18,14 @@ until_true enabled "$IDC_STOP" 0 || fail "Stop is enabled before Run"
 click "$IDC_RUN"
 until_true enabled "$IDC_STOP" 1 || fail "Stop did not become enabled"
 enabled "$IDC_EXIT" 0 || fail "Exit is enabled while running"
-sleep 1.5
 read -r x y w h < <(scopetool rect "$IDC_SCOPE")
-grab "$work/running.png" "$x" "$y" "$w" "$h"
-# The line colours of channels 0 to 3 (0x80FF80, 0x8080FF, 0xFF8080, 0x80FFFF as RGB).
-traces_drawn "$work/running.png" 20 '#80FF80' '#FF8080' '#8080FF' '#FFFF80'
+# The line colours of channels 0 to 3 (0x80FF80, 0x8080FF, 0xFF8080, 0x80FFFF as RGB), each
+# longer than 20 pixels: the traces grow as the samples come, however fast that is.
+running() {
+    grab "$work/running.png" "$x" "$y" "$w" "$h" &&
+        traces_drawn "$work/running.png" 20 '#80FF80' '#FF8080' '#8080FF' '#FFFF80'
+}
+until_true running || fail "${why:-no picture of the running program}"
 
 click "$IDC_STOP"
 until_true enabled "$IDC_RUN" 1 || fail "Run did not come back after Stop"

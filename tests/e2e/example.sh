@@ -12,35 +12,40 @@ mkdir -p "$work"
 title="Oscilloscope control example"
 start "$work/run.log" "$title"
 
+# Pictures of the client area, a live one changing as its samples come: $1 is the last one taken.
+area() { read -r x y w h < <(scopetool --window "$title" rect 0) && grab "$1" "$x" "$y" "$w" "$h"; }
+# moves FILE: the client area shows another picture than FILE, which then takes it.
+moves() { area "$work/next.png" && ! same_pictures "$1" "$work/next.png" && mv "$work/next.png" "$1"; }
+# holds FILE: four pictures in a row are the same, FILE the last; a live picture never holds so.
+holds() {
+    local _
+    area "$1" || return 1
+    for _ in 1 2 3; do area "$work/next.png" && same_pictures "$1" "$work/next.png" || return 1; done
+}
+
 for size in "300 200" "400 30" "1000 700" "720 560"; do
     # shellcheck disable=SC2086
     got=$(scopetool --window "$title" resize $size)
-    sleep 0.5
+    area "$work/size.png"
+    until_true moves "$work/size.png" || fail "the picture does not move at $size (client $got)"
     kill -0 "$program" 2>/dev/null || fail "the program died at $size (client $got)"
-    echo "client area $got: alive"
+    echo "client area $got: alive and drawing"
 done
 
-sleep "${EXAMPLE_SETTLE_SECONDS:-1}"  # more for a picture with the window full of data
-read -r x y w h < <(scopetool --window "$title" rect 0)
-grab "$work/example.png" "$x" "$y" "$w" "$h"
+sleep "${EXAMPLE_SETTLE_SECONDS:-0}"  # some for a picture with the window full of data
 # The eight line colours as RGB.
-traces_drawn "$work/example.png" 50 '#80FF80' '#FF8080' '#8080FF' '#FFFF80' '#80FFFF' '#FF80FF' \
-    '#FFC040' '#C0C0C0'
+shown() {
+    area "$work/example.png" && traces_drawn "$work/example.png" 50 '#80FF80' '#FF8080' '#8080FF' \
+        '#FFFF80' '#80FFFF' '#FF80FF' '#FFC040' '#C0C0C0'
+}
+until_true shown || fail "${why:-no picture of the example}"
 echo "eight traces drawn: $work/example.png"
 
 # Space freezes the live picture while samples go on arriving, and unfreezes it.
 xdotool key space
-sleep 0.5
-grab "$work/frozen1.png" "$x" "$y" "$w" "$h"
-sleep 1
-grab "$work/frozen2.png" "$x" "$y" "$w" "$h"
-cmp -s <(/usr/bin/convert "$work/frozen1.png" rgb:-) <(/usr/bin/convert "$work/frozen2.png" rgb:-) ||
-    fail "the picture moved while frozen"
+until_true holds "$work/frozen.png" || fail "the picture kept moving after Space"
 xdotool key space
-sleep 1
-grab "$work/unfrozen.png" "$x" "$y" "$w" "$h"
-cmp -s <(/usr/bin/convert "$work/frozen2.png" rgb:-) <(/usr/bin/convert "$work/unfrozen.png" rgb:-) &&
-    fail "the picture did not move on after unfreezing"
+until_true moves "$work/frozen.png" || fail "the picture did not move on after unfreezing"
 echo "space froze and unfroze the picture"
 
 scopetool --window "$title" close

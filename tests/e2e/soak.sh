@@ -26,9 +26,11 @@ resource_caption IDD_MAINDLG
 start "$work/soak.log" "$title" $((seconds + 120))
 read -r sx sy _ _ < <(scopetool rect "$IDC_SCOPE")
 
+# For SECONDS, and for six cycles at least however slowly they go: the memory after the third
+# is compared with that after three more.
 end=$((SECONDS + seconds))
 cycle=0 first=0
-while ((SECONDS < end)); do
+while ((SECONDS < end || cycle < 6)); do
     click "$IDC_RUN"
     sleep 0.3
     click "${toggles[cycle % 5]}"  # an axis or the grid
@@ -43,7 +45,7 @@ while ((SECONDS < end)); do
     click "$IDC_ZOOM_IN"
     click "$IDC_ZOOM_TOP"
     kill -0 "$program" 2>/dev/null || fail "the program died in cycle $cycle"
-    enabled "$IDC_RUN" 1 || fail "the dialog does not answer in cycle $cycle"
+    until_true enabled "$IDC_RUN" 1 || fail "the dialog does not answer in cycle $cycle"
     ((cycle == 2)) && first=$(rss)
     cycle=$((cycle + 1))
 done

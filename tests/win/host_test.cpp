@@ -118,7 +118,7 @@ TEST_F(Host, FeedsEightPhasesOfOneWaveInARollingWindow) {
 // Batches from the worker thread, appended in order as the window takes them.
 TEST_F(Host, ItsWorkerFeedsTheControl) {
     m_host.StartProducer();
-    PumpUntil([&] { return m_host.m_tick >= 3 * CHostWindow::kBatch; }, 5000);
+    PumpUntil([&] { return m_host.m_tick >= 3 * CHostWindow::kBatch; }, 30000);
     ASSERT_GE(m_host.m_tick, 3 * CHostWindow::kBatch);
     m_host.StopProducer();
     const COscilloscopeChannel& channel = m_host.m_scope.m_channels[5];

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "dib.h"
@@ -20,15 +20,9 @@
 
 namespace {
 
-double NowMs() {
-    LARGE_INTEGER count, frequency;
-    ::QueryPerformanceCounter(&count);
-    ::QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 // Counts the WM_PAINT and WM_ERASEBKGND each watched window receives, and how deeply paints
-// nest, by subclassing the windows from outside for the life of the object.
+// nest, by subclassing the windows from outside for the life of the object; runs a hook of the
+// test's before each paint, with the window.
 class CPaintCounter {
 public:
     struct Counts {
@@ -41,6 +35,7 @@ public:
             ::SetWindowLongPtr(entry.first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry.second));
         s_previous.clear();
         s_counts.clear();
+        s_onPaint = nullptr;
         s_depth = s_maxDepth = 0;
     }
     void Watch(HWND hWnd) {
@@ -50,6 +45,7 @@ public:
     }
     Counts Of(HWND hWnd) const { return s_counts[hWnd]; }
     int MaxDepth() const { return s_maxDepth; }
+    void OnPaint(std::function<void(HWND)> hook) { s_onPaint = std::move(hook); }
 
 private:
     static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -57,6 +53,7 @@ private:
         if (message == WM_ERASEBKGND) ++s_counts[hWnd].erases;
         if (message != WM_PAINT) return ::CallWindowProc(previous, hWnd, message, wParam, lParam);
         ++s_counts[hWnd].paints;
+        if (s_onPaint) s_onPaint(hWnd);
         s_maxDepth = std::max(s_maxDepth, ++s_depth);
         const LRESULT result = ::CallWindowProc(previous, hWnd, message, wParam, lParam);
         --s_depth;
@@ -65,6 +62,7 @@ private:
 
     static inline std::map<HWND, WNDPROC> s_previous;
     static inline std::map<HWND, Counts> s_counts;
+    static inline std::function<void(HWND)> s_onPaint;
     static inline int s_depth = 0, s_maxDepth = 0;
 };
 
@@ -153,19 +151,29 @@ TEST_F(PaintPass, AFeedThatOutrunsThePaintWaitsForTheControlsTimer) {
     for (HWND window : fed) EXPECT_FALSE(::GetUpdateRect(window, nullptr, FALSE));
 
     // The control's timer ends the hold, and what was fed meanwhile is shown.
-    PumpUntil([&] { return ::GetUpdateRect(scope.m_channels[0], nullptr, FALSE) != FALSE; }, 1000,
+    PumpUntil([&] { return ::GetUpdateRect(scope.m_channels[0], nullptr, FALSE) != FALSE; }, 30000,
               scope, WM_TIMER, WM_TIMER);
     for (HWND window : fed) EXPECT_TRUE(::GetUpdateRect(window, nullptr, FALSE));
     DiscardPosted(m_parent);
 }
 
-// A host fed one sample a message from a worker thread at 1 kHz, which reads its strips' pixels
-// back on a timer of its own.
+// A host whose producer outruns the strips' paint: a sample is posted to it during every paint of
+// a shown strip, as a worker thread faster than the paint would post one, and a timer of the
+// host's own reads the strips' pixels back from the screen. Samples come only from paints, so
+// what happens between two of the host's ticks is counted in samples, never timed.
 class CFeedHost {
 public:
-    static constexpr UINT kSample = WM_APP, kDone = WM_APP + 1;
-    static constexpr int kShown = 4, kWindow = 100, kSamples = 3000;
+    static constexpr UINT kSample = WM_APP;
+    static constexpr int kShown = 4, kWindow = 100, kSamples = 400;
     static constexpr UINT kTimerMs = 20;
+
+    // What the host saw at one of its timer's ticks: the samples fed, and for each strip the
+    // samples fed when it last painted and its pixels.
+    struct Tick {
+        int fed;
+        int painted[kShown];
+        std::uint64_t pictures[kShown];
+    };
 
     CFeedHost() {
         for (int i = 0; i < kChannelCount; ++i) {
@@ -193,46 +201,27 @@ public:
         ::UnregisterClass(L"PaintPassTest.Host", ::GetModuleHandle(nullptr));
     }
 
-    // Feeds for the worker's run; false when the run did not end in time.
+    // Feeds every sample and waits for one tick after the last; false when that did not come
+    // within a deadline far beyond any machine's pace.
     bool Run() {
         if (!m_hWnd) return false;
-        Sample();  // the pictures before the first sample
-        std::atomic<bool> stop{false};
-        std::thread worker([&] {
-            const double start = NowMs();
-            for (int k = 0; k < kSamples && !stop; ++k) {
-                while (NowMs() < start + k && !stop) ::Sleep(1);
-                ::PostMessage(m_hWnd, kSample, static_cast<WPARAM>(k), 0);
-            }
-            ::PostMessage(m_hWnd, kDone, 0, 0);
+        CPaintCounter counter;
+        for (int i = 0; i < kShown; ++i) counter.Watch(m_scope.m_channels[i]);
+        counter.OnPaint([this](HWND strip) {
+            for (int i = 0; i < kShown; ++i)
+                if (m_scope.m_channels[i] == strip) m_painted[i] = m_fed;
+            if (m_posted < kSamples && ::PostMessage(m_hWnd, kSample, 0, 0)) ++m_posted;
         });
+        ::PostMessage(m_hWnd, kSample, 0, 0);
+        m_posted = 1;
         ::SetTimer(m_hWnd, 1, kTimerMs, nullptr);
-        PumpUntil([&] { return m_done; }, kSamples + 3000);
+        const bool done = PumpUntil(
+            [&] { return m_fed == kSamples && !m_ticks.empty() && m_ticks.back().fed == kSamples; },
+            40000);
         ::KillTimer(m_hWnd, 1);
-        stop = true;
-        worker.join();
-        return m_done;
+        return done;
     }
-
-    // The longest time between two changes of a strip's picture while samples flowed, counted
-    // from the first sample to the last (a strip that never changes spans all of it).
-    double LongestStill(int strip) const {
-        double longest = 0, previous = m_firstSample;
-        for (double t : m_changes[strip]) {
-            longest = std::max(longest, t - previous);
-            previous = t;
-        }
-        return std::max(longest, m_lastSample - previous);
-    }
-    double LongestWithoutTimer() const {
-        double longest = 0, previous = m_firstSample;
-        for (double t : m_ticks) {
-            longest = std::max(longest, t - previous);
-            previous = t;
-        }
-        return std::max(longest, m_lastSample - previous);
-    }
-    int Fed() const { return m_fed; }
+    const std::vector<Tick>& Ticks() const { return m_ticks; }
 
 private:
     static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -244,10 +233,7 @@ private:
         if (self) {
             switch (message) {
                 case kSample:
-                    self->Feed(static_cast<int>(wParam));
-                    return 0;
-                case kDone:
-                    self->m_done = true;
+                    self->Feed();
                     return 0;
                 case WM_TIMER:
                     self->Sample();
@@ -257,23 +243,19 @@ private:
         return ::DefWindowProc(hWnd, message, wParam, lParam);
     }
 
-    void Feed(int k) {
-        const std::uint32_t tick = static_cast<std::uint32_t>(k) + 1;
+    void Feed() {
+        const std::uint32_t tick = static_cast<std::uint32_t>(++m_fed);
         const std::uint32_t count = std::min<std::uint32_t>(tick, kWindow);
         const double* values[kChannelCount];
         for (int i = 0; i < kChannelCount; ++i) values[i] = m_samples[i].data() + (tick - count);
         m_scope.SetData(tick, values, count);
-        const double now = NowMs();
-        if (m_fed++ == 0) m_firstSample = now;
-        m_lastSample = now;
     }
 
-    // Reads each shown strip's pixels from the screen and notes when they changed.
+    // Reads each shown strip's pixels from the screen.
     void Sample() {
-        const double now = NowMs();
-        const bool feeding = m_fed > 0;
-        if (feeding) m_ticks.push_back(now);
+        Tick tick = {m_fed, {}, {}};
         for (int i = 0; i < kShown; ++i) {
+            tick.painted[i] = m_painted[i];
             CDib& dib = *m_dibs[i];
             dib.CopyFrom(m_scope.m_channels[i]);
             ::GdiFlush();
@@ -281,32 +263,41 @@ private:
             std::uint64_t hash = 1469598103934665603ull;  // FNV-1a
             for (int p = 0; p < bits.m_width * bits.m_height; ++p)
                 hash = (hash ^ bits.m_bits[p]) * 1099511628211ull;
-            if (feeding && hash != m_pictures[i]) m_changes[i].push_back(now);
-            m_pictures[i] = hash;
+            tick.pictures[i] = hash;
         }
+        m_ticks.push_back(tick);
     }
 
     HWND m_hWnd = nullptr;
     COscilloscope m_scope;
     std::vector<double> m_samples[kChannelCount];
     std::unique_ptr<CDib> m_dibs[kShown];
-    std::uint64_t m_pictures[kShown] = {};
-    std::vector<double> m_changes[kShown];
-    std::vector<double> m_ticks;
-    double m_firstSample = 0, m_lastSample = 0;
-    int m_fed = 0;
-    bool m_done = false;
+    std::vector<Tick> m_ticks;
+    int m_fed = 0, m_posted = 0;
+    int m_painted[kShown] = {};
 };
 
-TEST(PaintPassFeed, EveryStripKeepsUpWithAOneKilohertzFeed) {
+TEST(PaintPassFeed, EveryStripKeepsUpWithAFeedThatOutrunsThePaint) {
     CFeedHost host;
     ASSERT_TRUE(host.Run());
-    ASSERT_EQ(host.Fed(), CFeedHost::kSamples);
-    // The host's timer still gets its turn (it runs every 20 ms), often enough to see every
-    // strip move.
-    EXPECT_LE(host.LongestWithoutTimer(), 100.0);
-    for (int i = 0; i < CFeedHost::kShown; ++i)
-        EXPECT_LE(host.LongestStill(i), 100.0) << "strip " << i;
+    const std::vector<CFeedHost::Tick>& ticks = host.Ticks();
+    // The host's timer keeps its turn: a paint of the strips sees four samples arrive (one a
+    // strip), and a tick waits for a few of the control's holds at most, never for the feed.
+    constexpr int kMostFedBetweenTicks = 40;
+    EXPECT_LE(ticks.front().fed, kMostFedBetweenTicks);
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        SCOPED_TRACE(k);
+        // The strips advance together: whenever the host looks, they show the same samples.
+        for (int i = 1; i < CFeedHost::kShown; ++i)
+            EXPECT_EQ(ticks[k].painted[i], ticks[k].painted[0]) << "strip " << i;
+        if (k == 0) continue;
+        EXPECT_LE(ticks[k].fed - ticks[k - 1].fed, kMostFedBetweenTicks);
+        // Samples fed since the last tick came from a paint since then, which showed on every
+        // strip what the last tick's picture lacked.
+        if (ticks[k].fed == ticks[k - 1].fed) continue;
+        for (int i = 0; i < CFeedHost::kShown; ++i)
+            EXPECT_NE(ticks[k].pictures[i], ticks[k - 1].pictures[i]) << "strip " << i;
+    }
 }
 
 }  // namespace

@@ -71,6 +71,26 @@ bool PumpUntil(TDone&& done, DWORD timeoutMs, HWND window = nullptr, UINT first 
     return true;
 }
 
+// Dispatches what waits for the thread up to a marker posted to window now, the window system's
+// events that reached it before included: nothing of what came earlier is left to come late. False
+// when the marker does not arrive within a minute.
+inline bool PumpPosted(HWND window) {
+    constexpr UINT kMarker = WM_APP + 0x3F00;
+    if (!::PostMessage(window, kMarker, 0, 0)) return false;
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 60000) {
+        MSG msg;
+        if (!::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            continue;
+        }
+        if (msg.hwnd == window && msg.message == kMarker) return true;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+    return false;
+}
+
 // Removes the posted messages that wait for window (or for any), undispatched: a quit message,
 // or what was posted to show a control that messages arrived meanwhile.
 inline void DiscardPosted(HWND window = nullptr) {

@@ -202,7 +202,10 @@ TEST_F(ReadoutScreen, MovingAndHidingItRepaintsNoStrip) {
     ::GetWindowRect(Strip(0), &strip);
     EXPECT_TRUE(::IntersectRect(&both, &popup, &strip));  // it did cover the plot
     Strip(0).SendMessage(WM_MOUSELEAVE);
-    PumpUntil([] { return false; }, 300);
+    // Whatever the moves left to paint, painted now and counted: what waits in the queue, then
+    // every update region below the parent.
+    ASSERT_TRUE(PumpPosted(m_parent));
+    ::RedrawWindow(m_parent, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_EQ(g_paints, 0);
     for (int i = 0; i < kShown; ++i) EXPECT_FALSE(::GetUpdateRect(Strip(i), nullptr, FALSE)) << i;
     ExpectStrips(-1);
