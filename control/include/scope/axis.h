@@ -25,17 +25,17 @@ class COscilloscopeAxis : public CWindowImpl<COscilloscopeAxis> {
 public:
     DECLARE_WND_SUPERCLASS(L"WTL_OscilloscopeAxis", L"STATIC")
 
-    bool m_horizontal = true;              // a time axis; false: a value axis
-    bool m_topRight = false;               // above (horizontal) or right of (vertical) the plot
-    COLORREF m_backColor = 0;              // of the window and the labels
-    COLORREF m_lineColor = 0;              // of the line and the ticks
-    COLORREF m_textColor = kDefaultColor;  // of the labels; by default the context's own
-    HFONT m_font = nullptr;                // of the labels; owned (m_fontOwner), from WM_CREATE on
-    double m_min = 0.0;                    // value at the left or bottom end of the inner rectangle
-    double m_max = 1.0;                    // value at the right or top end
-    double m_scale = 0.0;                  // pixels per unit, from RecalcScale
-    double m_step = 0.0;                   // between two major ticks; seconds when timed
-    int m_minorTicks = 0;                  // between two major ticks
+    bool m_horizontal = true;  // a time axis; false: a value axis
+    bool m_topRight = false;   // above (horizontal) or right of (vertical) the plot
+    COLORREF m_backColor = 0;  // of the window and the labels
+    COLORREF m_lineColor = kDefaults.m_axisLine;  // of the line and the ticks
+    COLORREF m_textColor = kDefaults.m_axisText;  // of the labels; by default the context's own
+    HFONT m_font = nullptr;  // of the labels; owned (m_fontOwner), from WM_CREATE on
+    double m_min = 0.0;      // value at the left or bottom end of the inner rectangle
+    double m_max = 1.0;      // value at the right or top end
+    double m_scale = 0.0;    // pixels per unit, from RecalcScale
+    double m_step = 0.0;     // between two major ticks; seconds when timed
+    int m_minorTicks = 0;    // between two major ticks
     // The container, whose time mapping a time axis labels (seconds, t0 + index / rate, at 1-2-5
     // steps of time; the range stays in sample indices) and which hears of the end of each
     // paint. Not owned; null (a lone axis) labels indices.
