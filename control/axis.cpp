@@ -183,11 +183,11 @@ void COscilloscopeAxis::RecalcScale() {
 }
 
 const CTickList& COscilloscopeAxis::PaintTicks(CTickList& spare) {
-    CTickList& ticks = m_state ? m_state->m_ticks : spare;
     if (!m_state) {
         spare.Update({m_min, m_max, InnerLength(), TimeMapping(), m_micro});
         return spare;
     }
+    CTickList& ticks = m_state->m_ticks;
     // Painting reads the ticks RecalcScale located; only the labels follow the font.
     CTickInputs inputs = ticks.Inputs();
     inputs.m_micro = m_micro;

@@ -208,16 +208,14 @@ void COscilloscopeChannel::ForEachGridLine(const RECT& client, F&& line) {
     CTickList& columns = m_cache ? m_cache->m_columns : spareColumns;
     CTickList& rows = m_cache ? m_cache->m_rows : spareRows;
     const CTimeMapping time = m_host ? m_host->GetTimeMapping() : CTimeMapping{0.0, 0.0};
-    // The grid draws no labels: the micro sign is of no matter to it.
-    columns.Update({m_xMin, m_xMax, client.right - client.left, time, true});
-    rows.Update({m_yMin, m_yMax, client.bottom - client.top, {0.0, 0.0}, true});
+    // The grid's lines are the major ticks alone, without labels (nor the micro sign).
+    columns.Update({m_xMin, m_xMax, client.right - client.left, time, true, false});
+    rows.Update({m_yMin, m_yMax, client.bottom - client.top, {0.0, 0.0}, true, false});
     for (const CTick& t : columns.Ticks()) {
-        if (!t.IsMajor()) continue;
         const int x = t.Pixel(true, client.left);
         line(POINT{x, client.top}, POINT{x, client.bottom});
     }
     for (const CTick& t : rows.Ticks()) {
-        if (!t.IsMajor()) continue;
         const int y = t.Pixel(false, client.bottom);
         line(POINT{client.left, y}, POINT{client.right, y});
     }

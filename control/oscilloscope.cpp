@@ -356,11 +356,11 @@ bool COscilloscope::SetSampleRate(double hz, double t0) {
     const bool changed = hz != m_timeMapping.m_rate || t0 != m_timeMapping.m_origin;
     m_timeMapping = {hz, t0};
     // The time axes' ticks and the grid's vertical lines follow the mapping.
-    for (COscilloscopeAxis* axis : {&m_topAxis, &m_bottomAxis}) {
-        if (!changed) continue;
-        axis->RecalcScale();
-        if (axis->m_hWnd) axis->Invalidate(FALSE);
-    }
+    if (changed)
+        for (COscilloscopeAxis* axis : {&m_topAxis, &m_bottomAxis}) {
+            axis->RecalcScale();
+            if (axis->m_hWnd) axis->Invalidate(FALSE);
+        }
     for (COscilloscopeChannel& channel : m_channels)
         if (channel.m_hWnd) channel.Invalidate(FALSE);
     return true;

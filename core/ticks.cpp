@@ -96,7 +96,7 @@ bool ChooseTime(double min, double max, const CTimeMapping& mapping, CTimeRange&
 bool CTickInputs::operator==(const CTickInputs& other) const {
     return m_min == other.m_min && m_max == other.m_max && m_length == other.m_length &&
            m_time.m_rate == other.m_time.m_rate && m_time.m_origin == other.m_time.m_origin &&
-           m_micro == other.m_micro;
+           m_micro == other.m_micro && m_marked == other.m_marked;
 }
 
 bool CTickList::Update(const CTickInputs& inputs) noexcept {
@@ -129,10 +129,11 @@ void CTickList::Locate() {
     const double minorStep = m_step / (m_minorTicks + 1);
     const auto offset = [&](double v) { return ValueToPixel(v + nudge, min, t.m_scale, true, 0); };
     ForEachTick(min, max, m_step, [&](double v) {
-        CTickLabel label;
-        label.m_length = FormatLabel(v, label.m_text);
+        CTickLabel label = {0, {L'\0'}};
+        if (in.m_marked) label.m_length = FormatLabel(v, label.m_text);
         m_labels.push_back(label);
         m_ticks.push_back({v, offset(v), static_cast<int>(m_labels.size() - 1)});
+        if (!in.m_marked) return;
         for (int k = 1; k <= m_minorTicks; ++k) {
             const double w = v + k * minorStep;
             m_ticks.push_back({w, offset(w), -1});

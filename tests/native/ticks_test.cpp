@@ -194,6 +194,38 @@ TEST(TickList, MinorTicksFollowTheirMajorInWalkOrder) {
     }
 }
 
+// A grid's list, unmarked, holds the marked list's major ticks alone, where they lie.
+TEST(TickList, UnmarkedTheMajorTicksAloneWithoutLabels) {
+    struct Case {
+        double min, max;
+        int length;
+        CTimeMapping time;
+    } cases[] = {
+        {0, 100, 200, kNoTime},           // normal
+        {100, 0, 200, kNoTime},           // inverted
+        {1, 1 + 1e-13, 300, kNoTime},     // tiny
+        {-1e300, 1e300, 400, kNoTime},    // huge
+        {0, 999, 355, {1000, 0}},         // time-mapped
+        {999, 0, 355, {1000, 0}},         // inverted, time-mapped
+        {-5e5, 5e5, 100, {48000, -0.5}},  // time-mapped, negative times
+    };
+    for (const Case& c : cases) {
+        CTickList marked, unmarked;
+        marked.Update({c.min, c.max, c.length, c.time, true});
+        unmarked.Update({c.min, c.max, c.length, c.time, true, false});
+        std::vector<std::pair<double, int>> majors, got;
+        for (const CTick& t : marked.Ticks())
+            if (t.IsMajor()) majors.emplace_back(t.m_value, t.m_offset);
+        for (const CTick& t : unmarked.Ticks()) {
+            ASSERT_TRUE(t.IsMajor());
+            got.emplace_back(t.m_value, t.m_offset);
+            EXPECT_EQ(unmarked.Labels()[t.m_label].m_length, 0);
+        }
+        EXPECT_EQ(got, majors) << c.min << " .. " << c.max;
+        EXPECT_EQ(unmarked.IsTimed(), marked.IsTimed());
+    }
+}
+
 TEST(TickList, IsLocatedAgainOnlyWhenAnInputChanges) {
     const CTickInputs base = {0, 250, 200, {1000, 0}, true};
     CTickList list;

@@ -63,6 +63,9 @@ struct CTickInputs {
     int m_length;         // the pixels it spans
     CTimeMapping m_time;  // none for a value scale
     bool m_micro;         // time labels may write the micro sign, else "us"
+    // False: the major ticks alone, their labels left empty, as a grid draws them. A grid that
+    // scrolls is located anew every update, and would format labels it never shows.
+    bool m_marked = true;
     bool operator==(const CTickInputs& other) const;
 };
 
