@@ -74,20 +74,23 @@ void CMarkerSprite::BlendRow(const Row& row, std::uint32_t* to) {
 #endif
 }
 
-void CMarkerSprite::Stamp(const CPixelBuffer& surface, int x, int y) const {
-    // Wholly inside, the common case: whole rows, no clipping. Compared without sums that could
-    // overflow, since a point may lie anywhere an int does.
+void CMarkerSprite::Stamp(const CPixelBuffer& surface, int pictureX, int pictureY) const {
+    // In the surface's own coordinates, 64 bits wide: a point may lie anywhere an int does, and
+    // the surface's origin adds to that.
+    const long long x = static_cast<long long>(pictureX) - surface.m_left;
+    const long long y = static_cast<long long>(pictureY) - surface.m_top;
+    // Wholly inside, the common case: whole rows, no clipping.
     if (m_width <= kRowWidth && x >= -m_left && x <= surface.m_width - kRowWidth - m_left &&
         y >= -m_top && y <= surface.m_height - m_height - m_top) {
-        std::uint32_t* to = surface.Row(y + m_top) + (x + m_left);
+        std::uint32_t* to = surface.Row(static_cast<int>(y) + m_top) + (x + m_left);
         for (int r = 0; r < m_height; ++r, to += surface.m_stride) BlendRow(m_rows[r], to);
         return;
     }
     for (int i = 0; i < m_spanCount; ++i) {
         const Span& span = m_spans[i];
-        const long long row = static_cast<long long>(y) + span.dy;
+        const long long row = y + span.dy;
         if (row < 0 || row >= surface.m_height) continue;
-        const long long start = static_cast<long long>(x) + span.dx;
+        const long long start = x + span.dx;
         const long long from = std::max<long long>(0, start);
         const long long to = std::min<long long>(surface.m_width, start + span.length);
         std::uint32_t* const pixels = surface.Row(static_cast<int>(row));

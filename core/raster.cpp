@@ -87,7 +87,8 @@ void DrawClipped(const CPixelBuffer& buffer, bool xMajor, const CAxis& major, co
                  std::uint32_t pixel) {
     i64 lo, hi;
     if (!VisibleSteps(major, lo, hi)) return;
-    // The minor offsets that stay in the buffer. mLow <= 2^31, so 2 major mLow fits in 64 bits.
+    // The minor offsets that stay in the buffer. In the view's coordinates a start lies within
+    // 2^31 + 2^30 of it, so mLow < 2^32.
     const i64 mLow = minor.m_sign > 0 ? -minor.m_start : minor.m_start - (minor.m_limit - 1);
     const i64 mHigh = mLow + minor.m_limit - 1;
     if (mHigh < 0) return;
@@ -101,8 +102,12 @@ void DrawClipped(const CPixelBuffer& buffer, bool xMajor, const CAxis& major, co
     StepAt(static_cast<u64>(lo), major.m_length, minor.m_length, bias, m, e);
     if (mLow > 0 && m < static_cast<u64>(mLow)) {
         if (minor.m_length == 0) return;
-        // The first step whose offset reaches mLow: 2 i minor + bias >= 2 major mLow.
-        const u64 first = CeilDiv(2 * major.m_length * static_cast<u64>(mLow) - bias, up);
+        // The first step whose offset reaches mLow: 2 i minor + bias >= 2 major mLow. Taken in
+        // two parts, each of whose products fits in 64 bits: up to 2^31 of mLow, and the rest.
+        const u64 near = std::min<u64>(static_cast<u64>(mLow), u64{1} << 31);
+        const u64 part0 = 2 * major.m_length * near - bias;
+        const u64 part1 = 2 * major.m_length * (static_cast<u64>(mLow) - near);
+        const u64 first = part0 / up + part1 / up + CeilDiv(part0 % up + part1 % up, up);
         if (first > static_cast<u64>(hi)) return;
         lo = static_cast<i64>(first);
         StepAt(first, major.m_length, minor.m_length, bias, m, e);
@@ -146,8 +151,14 @@ void DrawInside(const CPixelBuffer& buffer, POINT from, POINT to, std::uint32_t 
     }
 }
 
-void DrawSegment(const CPixelBuffer& buffer, POINT from, POINT to, std::uint32_t pixel) {
-    const i64 dx = i64{to.x} - from.x, dy = i64{to.y} - from.y;
+// A point in the view's own coordinates: the picture's less the view's origin, which can lie
+// beyond the int32 range.
+struct CPoint64 {
+    i64 x, y;
+};
+
+void DrawSegment(const CPixelBuffer& buffer, CPoint64 from, CPoint64 to, std::uint32_t pixel) {
+    const i64 dx = to.x - from.x, dy = to.y - from.y;
     const u64 ax = static_cast<u64>(dx < 0 ? -dx : dx), ay = static_cast<u64>(dy < 0 ? -dy : dy);
     if (ax == 0 && ay == 0) return;
     const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
@@ -165,17 +176,22 @@ void DrawSolidPolyline(const CPixelBuffer& buffer, const POINT* points, std::siz
                        std::uint32_t pixel) {
     if (count < 2 || buffer.m_width <= 0 || buffer.m_height <= 0) return;
     const bool small = buffer.m_width < kSmallExtent && buffer.m_height < kSmallExtent;
-    const auto inside = [&](POINT p) {
-        return static_cast<unsigned>(p.x) < static_cast<unsigned>(buffer.m_width) &&
-               static_cast<unsigned>(p.y) < static_cast<unsigned>(buffer.m_height);
+    const i64 left = buffer.m_left, top = buffer.m_top;
+    const auto at = [&](POINT p) { return CPoint64{p.x - left, p.y - top}; };
+    const auto inside = [&](CPoint64 p) {
+        return p.x >= 0 && p.x < buffer.m_width && p.y >= 0 && p.y < buffer.m_height;
     };
-    bool fromInside = small && inside(points[0]);
+    CPoint64 from = at(points[0]);
+    bool fromInside = small && inside(from);
     for (std::size_t i = 1; i < count; ++i) {
-        const bool toInside = small && inside(points[i]);
+        const CPoint64 to = at(points[i]);
+        const bool toInside = small && inside(to);
         if (fromInside && toInside)
-            DrawInside(buffer, points[i - 1], points[i], pixel);
+            DrawInside(buffer, POINT{static_cast<LONG>(from.x), static_cast<LONG>(from.y)},
+                       POINT{static_cast<LONG>(to.x), static_cast<LONG>(to.y)}, pixel);
         else
-            DrawSegment(buffer, points[i - 1], points[i], pixel);
+            DrawSegment(buffer, from, to, pixel);
+        from = to;
         fromInside = toInside;
     }
 }
@@ -185,8 +201,11 @@ bool DrawDottedLine(const CPixelBuffer& buffer, POINT from, POINT to, std::uint3
     const bool horizontal = from.y == to.y;
     if (!horizontal && from.x != to.x) return false;
     if (buffer.m_width <= 0 || buffer.m_height <= 0) return true;
-    const i64 start = horizontal ? from.x : from.y, end = horizontal ? to.x : to.y;
-    const i64 across = horizontal ? from.y : from.x;
+    // In the view's own coordinates.
+    const i64 left = buffer.m_left, top = buffer.m_top;
+    const i64 start = horizontal ? from.x - left : from.y - top;
+    const i64 end = horizontal ? to.x - left : to.y - top;
+    const i64 across = horizontal ? from.y - top : from.x - left;
     if (across < 0 || across >= (horizontal ? buffer.m_height : buffer.m_width)) return true;
     const int sign = end < start ? -1 : 1;
     const CAxis axis = {start, sign, static_cast<u64>((end - start) * sign),

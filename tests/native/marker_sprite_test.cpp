@@ -75,4 +75,29 @@ TEST_F(MarkerSprite, StampsClipToTheSurfaceWhereverThePointIs) {
     EXPECT_EQ(m_memory.At(0, 3), 0x111111u);
 }
 
+// A surface that shows a part of the picture gets the pixels of the whole at that place, for
+// markers inside it, across its edges and far away.
+TEST_F(MarkerSprite, ASurfaceWithAnOriginGetsTheWholePicturesPixelsThere) {
+    constexpr int kWholeW = 40, kWholeH = 30;
+    const POINT points[] = {{12, 10}, {9, 9},   {17, 8},  {12, 6},      {15, 14},
+                            {0, 0},   {39, 29}, {25, 20}, {INT_MIN, 9}, {20, INT_MAX}};
+    CFramedPixels whole{kWholeW, kWholeH, 4, 7, 7};
+    for (const POINT& p : points) m_sprite.Stamp(whole.Buffer(), p.x, p.y);
+    for (const POINT origin : {POINT{10, 7}, POINT{0, 0}, POINT{30, 22}, POINT{3, 21}}) {
+        m_memory.Clear();
+        CPixelBuffer part = m_memory.Buffer();
+        part.m_left = origin.x;
+        part.m_top = origin.y;
+        for (const POINT& p : points) m_sprite.Stamp(part, p.x, p.y);
+        EXPECT_TRUE(m_memory.FrameKept());
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int wx = x + origin.x, wy = y + origin.y;
+                const bool in = wx >= 0 && wx < kWholeW && wy >= 0 && wy < kWholeH;
+                EXPECT_EQ(m_memory.At(x, y), in ? whole.At(wx, wy) : 7u)
+                    << "origin " << origin.x << "," << origin.y << " at " << x << "," << y;
+            }
+    }
+}
+
 }  // namespace

@@ -29,8 +29,10 @@ void Plot(CFramedPixels& canvas, std::int64_t x, std::int64_t y, std::uint32_t p
 }
 
 // The exact line from a up to b, end excluded, evaluated at every major coordinate inside the
-// canvas: the minor coordinate nearest to the line, the smaller one when two are as near.
-void ExactSegment(CFramedPixels& canvas, POINT a, POINT b) {
+// canvas: the minor coordinate nearest to the line, the smaller one when two are as near. The
+// canvas shows the picture from (left, top) on.
+void ExactSegment(CFramedPixels& canvas, POINT a, POINT b, std::int64_t left = 0,
+                  std::int64_t top = 0) {
     const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     const std::int64_t d = xMajor ? dx : dy, e = xMajor ? dy : dx;
@@ -38,7 +40,8 @@ void ExactSegment(CFramedPixels& canvas, POINT a, POINT b) {
     const std::uint64_t major = static_cast<std::uint64_t>(d < 0 ? -d : d);
     const std::uint64_t minor = static_cast<std::uint64_t>(e < 0 ? -e : e);
     const int limit = xMajor ? canvas.width() : canvas.height();
-    for (std::int64_t c = 0; c < limit; ++c) {
+    const std::int64_t shift = xMajor ? left : top;
+    for (std::int64_t c = shift; c < shift + limit; ++c) {
         const std::int64_t offset = d < 0 ? start - c : c - start;  // steps from the start
         if (offset < 0 || static_cast<std::uint64_t>(offset) >= major) continue;
         // |minor offset| = i * minor / major, rounded; a half rounds towards smaller coordinates.
@@ -47,20 +50,23 @@ void ExactSegment(CFramedPixels& canvas, POINT a, POINT b) {
         const std::int64_t m = static_cast<std::int64_t>(
             q + (e >= 0 ? (twice > major ? 1 : 0) : (twice >= major ? 1 : 0)));
         const std::int64_t other = e >= 0 ? across + m : across - m;
-        Plot(canvas, xMajor ? c : other, xMajor ? other : c, kPixel);
+        Plot(canvas, (xMajor ? c : other) - left, (xMajor ? other : c) - top, kPixel);
     }
 }
 
 // The dotted line from a up to b, end excluded, at every coordinate along it inside the canvas:
-// three dots and three gaps from the start point on.
-void ExactDotted(CFramedPixels& canvas, POINT a, POINT b) {
+// three dots and three gaps from the start point on. The canvas shows the picture from (left,
+// top) on.
+void ExactDotted(CFramedPixels& canvas, POINT a, POINT b, std::int64_t left = 0,
+                 std::int64_t top = 0) {
     const bool horizontal = a.y == b.y;
     const std::int64_t start = horizontal ? a.x : a.y, end = horizontal ? b.x : b.y;
-    for (std::int64_t c = 0; c < (horizontal ? canvas.width() : canvas.height()); ++c) {
+    const std::int64_t shift = horizontal ? left : top;
+    for (std::int64_t c = shift; c < shift + (horizontal ? canvas.width() : canvas.height()); ++c) {
         const std::int64_t i = end < start ? start - c : c - start;
         if (i < 0 || i >= (end < start ? start - end : end - start)) continue;
         const std::uint32_t pixel = i % 6 < 3 ? kPixel : kGap;
-        Plot(canvas, horizontal ? c : a.x, horizontal ? a.y : c, pixel);
+        Plot(canvas, (horizontal ? c : a.x) - left, (horizontal ? a.y : c) - top, pixel);
     }
 }
 
@@ -134,6 +140,80 @@ TEST(Raster, DottedLinesAtTheEndsOfTheRangeKeepTheirPhase) {
                     ASSERT_TRUE(ours == exact)
                         << a << " to " << b << " in " << (horizontal ? "row " : "column ") << c;
                 }
+    }
+}
+
+// A view of a part of the picture, as a paint of part of a window has: the exact lines at that
+// place, with its origin anywhere it may lie, the ends at the extremes around the view.
+TEST(Raster, AViewWithAnOriginGetsThePictureAtThatPlace) {
+    struct Origin {
+        int left, top;
+    };
+    const Origin origins[] = {{0, 0},
+                              {3, -2},
+                              {32767 - kWidth, 32767 - kHeight},
+                              {1 << 30, 5},
+                              {-(1 << 30), 1 << 30},
+                              {-7, -(1 << 30)}};
+    CFramedPixels ours = Canvas(kWidth, kHeight), exact = Canvas(kWidth, kHeight);
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::int64_t> any(INT32_MIN, INT32_MAX);
+    for (const Origin& o : origins) {
+        CPixelBuffer view = ours.Buffer();
+        view.m_left = o.left;
+        view.m_top = o.top;
+        const std::int64_t left = o.left, top = o.top;
+        // Coordinates at the extremes and around the view's edges.
+        std::vector<LONG> xs = Extremes(kWidth), ys = Extremes(kHeight);
+        for (LONG& x : xs)
+            x = static_cast<LONG>(std::clamp<std::int64_t>(x + left, INT32_MIN, INT32_MAX));
+        for (LONG& y : ys)
+            y = static_cast<LONG>(std::clamp<std::int64_t>(y + top, INT32_MIN, INT32_MAX));
+        xs.insert(xs.end(), {INT32_MIN, INT32_MAX});
+        ys.insert(ys.end(), {INT32_MIN, INT32_MAX});
+        const auto solid = [&](POINT a, POINT b) {
+            ours.Clear();
+            exact.Clear();
+            const POINT points[] = {a, b};
+            DrawSolidPolyline(view, points, 2, kPixel);
+            ExactSegment(exact, a, b, left, top);
+            ASSERT_TRUE(ours == exact) << "origin (" << o.left << "," << o.top << "): (" << a.x
+                                       << "," << a.y << ") to (" << b.x << "," << b.y << ")";
+        };
+        for (LONG x0 : xs)
+            for (LONG y0 : ys)
+                for (LONG x1 : xs)
+                    for (LONG y1 : ys) ASSERT_NO_FATAL_FAILURE(solid({x0, y0}, {x1, y1}));
+        // Lines through the view from anywhere: b mirrors a about a point near the view.
+        for (int n = 0; n < 20000; ++n) {
+            const POINT a = {static_cast<LONG>(any(rng)), static_cast<LONG>(any(rng))};
+            const std::int64_t px = left + static_cast<std::int64_t>(rng() % (kWidth + 4)) - 2;
+            const std::int64_t py = top + static_cast<std::int64_t>(rng() % (kHeight + 4)) - 2;
+            const auto mirror = [&](std::int64_t c, std::int64_t p) {
+                return static_cast<LONG>(
+                    std::clamp<std::int64_t>(2 * p - c + (rng() % 3) - 1, INT32_MIN, INT32_MAX));
+            };
+            ASSERT_NO_FATAL_FAILURE(solid(a, {mirror(a.x, px), mirror(a.y, py)}));
+        }
+        for (const bool horizontal : {true, false}) {
+            const std::vector<LONG>& ends = horizontal ? xs : ys;
+            const std::int64_t base = horizontal ? top : left;
+            const int across = horizontal ? kHeight : kWidth;
+            for (LONG a : ends)
+                for (LONG b : ends)
+                    for (std::int64_t c : {base - 1, base, base + across - 1, base + across}) {
+                        const LONG at = static_cast<LONG>(c);
+                        const POINT from = horizontal ? POINT{a, at} : POINT{at, a};
+                        const POINT to = horizontal ? POINT{b, at} : POINT{at, b};
+                        ours.Clear();
+                        exact.Clear();
+                        ASSERT_TRUE(DrawDottedLine(view, from, to, kPixel, kGap));
+                        ExactDotted(exact, from, to, left, top);
+                        ASSERT_TRUE(ours == exact) << "origin (" << o.left << "," << o.top
+                                                   << "): " << a << " to " << b << " at " << c;
+                    }
+        }
+        EXPECT_TRUE(ours.FrameKept());
     }
 }
 

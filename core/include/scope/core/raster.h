@@ -9,12 +9,17 @@
 #include "scope/core/win_types.h"
 
 // A view of 32 bpp pixels: m_bits points at row 0, rows are m_stride pixels apart (top-down when
-// positive). The lines below draw only inside 0 <= x < m_width, 0 <= y < m_height.
+// positive). Its pixel (0, 0) shows the picture's point (m_left, m_top): the lines below take
+// picture coordinates and draw only inside m_left <= x < m_left + m_width, m_top <= y < m_top +
+// m_height, so that a view of a part of a picture gets the pixels of the whole at that place.
+// The origin lies within +-2^30; Row takes the view's own row.
 struct CPixelBuffer {
     std::uint32_t* m_bits = nullptr;
     int m_width = 0;
     int m_height = 0;
     std::ptrdiff_t m_stride = 0;
+    int m_left = 0;
+    int m_top = 0;
 
     std::uint32_t* Row(int y) const { return m_bits + y * m_stride; }
 };

@@ -25,7 +25,7 @@ public:
     void Capture(int style, COLORREF line, COLORREF fill, const std::uint32_t* over1,
                  const std::uint32_t* over2);
 
-    // Writes the marker with its point at (x, y), clipped to the surface.
+    // Writes the marker with its point at (x, y) of the picture, clipped to the surface.
     void Stamp(const CPixelBuffer& surface, int x, int y) const;
 
 private:
