@@ -9,6 +9,7 @@
 #include "framework/gdi.h"
 #include "scope/core/marker_sprite.h"
 #include "scope/core/raster.h"
+#include "scope/core/rects.h"
 #include "scope/core/ticks.h"
 
 namespace {
@@ -134,7 +135,7 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     CPaintDC dc(m_hWnd);
     // Without a bitmap this paint shows nothing new. The copy covered the rectangle only where
     // it painted, so it is put back only there.
-    const bool painted = PaintOffscreen(dc, client);
+    const bool painted = PaintOffscreen(dc, client, ClipArea(dc, client));
     if (painted && m_selShown) {
         ::DrawFocusRect(dc, &selection);
         m_selDrawn = selection;
@@ -149,23 +150,47 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 LRESULT COscilloscopeChannel::OnPrintClient(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    if (!dc) return 0;
     RECT client = {};
     GetClientRect(&client);
-    if (wParam) PaintOffscreen(reinterpret_cast<HDC>(wParam), client);
+    // A bitmap or a window takes only what its clip lets through, the same pixels as a whole
+    // print there; a metafile or a printer is given the whole picture.
+    const DWORD type = ::GetObjectType(dc);
+    PaintOffscreen(dc, client, type == OBJ_MEMDC || type == OBJ_DC ? ClipArea(dc, client) : client);
     return 0;
 }
 
+RECT COscilloscopeChannel::ClipArea(HDC dc, const RECT& client) {
+    RECT clip = {};
+    // No clip to go by (a paint sent without an update region has none): the whole, as a
+    // paint always had.
+    const int kind = ::GetClipBox(dc, &clip);
+    return kind == ERROR || kind == NULLREGION ? client : Intersection(clip, client);
+}
+
 bool COscilloscopeChannel::PaintOffscreen(HDC dc, const RECT& client) {
-    // The bitmap is a DIB section, so that markers can be written into it directly.
-    if (client.right <= 0 || client.bottom <= 0) return false;
+    return PaintOffscreen(dc, client, client);
+}
+
+bool COscilloscopeChannel::PaintOffscreen(HDC dc, const RECT& client, const RECT& area) {
+    const RECT part = Intersection(area, client);
+    if (IsEmpty(part)) return false;
+    const int width = part.right - part.left, height = part.bottom - part.top;
+    // The bitmap is a DIB section, so that markers can be written into it directly. It holds
+    // the part alone, and the viewport puts the part's corner at its first pixel: every step
+    // draws at the picture's coordinates, through GDI and into the pixels alike.
     CPixelBuffer surface;
     CMemoryDC memory(::CreateCompatibleDC(dc));
-    CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, client.right, client.bottom, surface)
-                          : nullptr);
+    CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, width, height, surface) : nullptr);
     if (!memory || !bitmap) return false;
     CSelection selected(memory, bitmap);
+    surface.m_left = part.left;
+    surface.m_top = part.top;
+    ::SetViewportOrgEx(memory, -part.left, -part.top, nullptr);
     DrawContent(memory, client, surface.m_bits ? &surface : nullptr);
-    ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    // From the memory context's own coordinates, which are the picture's.
+    ::BitBlt(dc, part.left, part.top, width, height, memory, part.left, part.top, SRCCOPY);
     return true;
 }
 

@@ -104,9 +104,9 @@ void DrawClipped(const CPixelBuffer& buffer, bool xMajor, const CAxis& major, co
         if (minor.m_length == 0) return;
         // The first step whose offset reaches mLow: 2 i minor + bias >= 2 major mLow. Taken in
         // two parts, each of whose products fits in 64 bits: up to 2^31 of mLow, and the rest.
-        const u64 near = std::min<u64>(static_cast<u64>(mLow), u64{1} << 31);
-        const u64 part0 = 2 * major.m_length * near - bias;
-        const u64 part1 = 2 * major.m_length * (static_cast<u64>(mLow) - near);
+        const u64 head = std::min<u64>(static_cast<u64>(mLow), u64{1} << 31);
+        const u64 part0 = 2 * major.m_length * head - bias;
+        const u64 part1 = 2 * major.m_length * (static_cast<u64>(mLow) - head);
         const u64 first = part0 / up + part1 / up + CeilDiv(part0 % up + part1 % up, up);
         if (first > static_cast<u64>(hi)) return;
         lo = static_cast<i64>(first);

@@ -45,7 +45,9 @@ public:
     // The drawing steps of a paint, each onto the device context it is given. With the pixels of
     // the bitmap selected into dc (a top-down 32 bpp DIB section, the context in its default
     // mapping and mix mode, unclipped), the grid, trace and markers are written into them;
-    // without, each is drawn by GDI. The pixels are the same.
+    // without, each is drawn by GDI. The pixels are the same. A bitmap may hold a part of the
+    // picture: the surface's origin is then the point that dc's viewport origin puts at its
+    // first pixel (the viewport origin is minus the surface's).
     void DrawBackground(HDC dc, const RECT& client);
     void DrawGrid(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
     void DrawTrace(HDC dc, const CPixelBuffer* surface = nullptr);
@@ -108,6 +110,14 @@ private:
     // Draws the content off-screen at the client size and copies it onto dc in one step; false,
     // with nothing drawn, for a window without area or when the off-screen objects cannot be had.
     bool PaintOffscreen(HDC dc, const RECT& client);
+    // The same for the part of the picture in area (client coordinates, cut to the client
+    // area): only that part is composed, into a bitmap of its size, and copied to its place on
+    // dc with the pixels a whole paint has there. False, with nothing drawn, for a part without
+    // area too. A strip too large for one bitmap shows what is on screen this way.
+    bool PaintOffscreen(HDC dc, const RECT& client, const RECT& area);
+    // What of the client area dc's clip lets through, as a rectangle: the area a paint into dc
+    // composes. The whole client area when dc tells no clip or an empty one.
+    static RECT ClipArea(HDC dc, const RECT& client);
 
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
