@@ -176,22 +176,30 @@ void DrawSolidPolyline(const CPixelBuffer& buffer, const POINT* points, std::siz
                        std::uint32_t pixel) {
     if (count < 2 || buffer.m_width <= 0 || buffer.m_height <= 0) return;
     const bool small = buffer.m_width < kSmallExtent && buffer.m_height < kSmallExtent;
-    const i64 left = buffer.m_left, top = buffer.m_top;
-    const auto at = [&](POINT p) { return CPoint64{p.x - left, p.y - top}; };
-    const auto inside = [&](CPoint64 p) {
-        return p.x >= 0 && p.x < buffer.m_width && p.y >= 0 && p.y < buffer.m_height;
+    // Inside tells in 32 bits, wrapping: with the origin within 2^30 and the extent below 2^30,
+    // no point outside wraps into the buffer. Only a segment with an end outside goes the long
+    // way, in 64 bits.
+    const std::uint32_t left = static_cast<std::uint32_t>(buffer.m_left);
+    const std::uint32_t top = static_cast<std::uint32_t>(buffer.m_top);
+    const auto inside = [&](POINT p) {
+        return static_cast<std::uint32_t>(p.x) - left <
+                   static_cast<std::uint32_t>(buffer.m_width) &&
+               static_cast<std::uint32_t>(p.y) - top < static_cast<std::uint32_t>(buffer.m_height);
     };
-    CPoint64 from = at(points[0]);
-    bool fromInside = small && inside(from);
+    const auto shifted = [&](POINT p) {
+        return POINT{static_cast<LONG>(static_cast<std::uint32_t>(p.x) - left),
+                     static_cast<LONG>(static_cast<std::uint32_t>(p.y) - top)};
+    };
+    const auto wide = [&](POINT p) {
+        return CPoint64{p.x - i64{buffer.m_left}, p.y - i64{buffer.m_top}};
+    };
+    bool fromInside = small && inside(points[0]);
     for (std::size_t i = 1; i < count; ++i) {
-        const CPoint64 to = at(points[i]);
-        const bool toInside = small && inside(to);
+        const bool toInside = small && inside(points[i]);
         if (fromInside && toInside)
-            DrawInside(buffer, POINT{static_cast<LONG>(from.x), static_cast<LONG>(from.y)},
-                       POINT{static_cast<LONG>(to.x), static_cast<LONG>(to.y)}, pixel);
+            DrawInside(buffer, shifted(points[i - 1]), shifted(points[i]), pixel);
         else
-            DrawSegment(buffer, from, to, pixel);
-        from = to;
+            DrawSegment(buffer, wide(points[i - 1]), wide(points[i]), pixel);
         fromInside = toInside;
     }
 }
