@@ -12,6 +12,7 @@
 #include "scope/axis.h"
 #include "scope/channel.h"
 #include "scope/core/rects.h"
+#include "scope/oscilloscope.h"
 #include "scope_fixtures.h"
 
 namespace {
@@ -60,6 +61,25 @@ std::vector<RECT> Regions(int w, int h, unsigned seed, int count) {
     return r;
 }
 
+// The content of r alone, as a paint of r composes it, into a bitmap of r's size.
+void PaintPart(COscilloscopeChannel& channel, const RECT& client, const RECT& r, bool direct,
+               CDib& part) {
+    ::SetViewportOrgEx(part.dc(), -r.left, -r.top, nullptr);
+    CPixelBuffer surface = part.surface();
+    surface.m_left = r.left;
+    surface.m_top = r.top;
+    channel.DrawContent(part.dc(), client, direct ? &surface : nullptr);
+    ::SetViewportOrgEx(part.dc(), 0, 0, nullptr);
+}
+
+// Whether dib shows the colour anywhere.
+bool Shows(const CDib& dib, COLORREF color) {
+    for (int y = 0; y < dib.height(); ++y)
+        for (int x = 0; x < dib.width(); ++x)
+            if (dib.Pixel(x, y) == color) return true;
+    return false;
+}
+
 struct ChannelScene {
     const char* name;
     int style;
@@ -104,17 +124,6 @@ struct RegionPaint : CChannelTest {
         channel.SetYRange(-1.2, 1.2);
         channel.m_firstIndex = 0;
         Feed(channel, std::move(v));
-    }
-
-    // The content of r alone, as a paint of r composes it, into a bitmap of r's size.
-    static void PaintPart(COscilloscopeChannel& channel, const RECT& client, const RECT& r,
-                          bool direct, CDib& part) {
-        ::SetViewportOrgEx(part.dc(), -r.left, -r.top, nullptr);
-        CPixelBuffer surface = part.surface();
-        surface.m_left = r.left;
-        surface.m_top = r.top;
-        channel.DrawContent(part.dc(), client, direct ? &surface : nullptr);
-        ::SetViewportOrgEx(part.dc(), 0, 0, nullptr);
     }
 };
 
@@ -212,10 +221,47 @@ TEST_F(RegionPaint, AStripTooLargeForOneBitmapShowsWhatIsOnScreen) {
     CDib want(seen.right, seen.bottom);
     PaintPart(channel, client, seen, true, want);
     EXPECT_EQ(screen.Difference(want), "");
-    bool traced = false;
-    for (int y = 0; y < seen.bottom && !traced; ++y)
-        for (int x = 0; x < seen.right && !traced; ++x) traced = screen.Pixel(x, y) == s.line;
-    EXPECT_TRUE(traced);
+    EXPECT_TRUE(Shows(screen, s.line));
+}
+
+// The whole control at that size: its strips and axes show on screen what their whole pictures
+// have there, the trace included.
+using RegionControl = CControlTest;
+
+TEST_F(RegionControl, AControlTooLargeForOneBitmapShowsItsTraceOnScreen) {
+    const HWND huge = CreateStatic(m_parent, WS_CHILD | WS_VISIBLE, RECT{0, 0, 32767, 32767});
+    ASSERT_TRUE(huge);
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(huge));
+    scope.m_marginEnabled = false;
+    ShowAndFeed(scope);
+    // The first channel from the top of its strip to the bottom over its first sample, so that
+    // its trace crosses the strip's corner that is on screen.
+    m_samples[0].assign(100, -1.0);
+    m_samples[0][0] = 1.0;
+    m_values[0] = m_samples[0].data();
+    scope.SetData(100, m_values, 100);
+    ::RedrawWindow(huge, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+
+    COscilloscopeChannel& channel = scope.m_channels[0];
+    RECT client = {};
+    channel.GetClientRect(&client);
+    ASSERT_GT(client.right, 30000);
+    // What is seen of the strip: the parent's client area, in the strip's coordinates.
+    RECT seen = {};
+    ::GetClientRect(m_parent, &seen);
+    ::MapWindowPoints(m_parent, channel, reinterpret_cast<POINT*>(&seen), 2);
+    seen = Intersection(seen, client);
+    ASSERT_FALSE(IsEmpty(seen));
+    CDib screen(seen.right - seen.left, seen.bottom - seen.top);
+    const HDC dc = ::GetDC(channel);
+    ::BitBlt(screen.dc(), 0, 0, screen.width(), screen.height(), dc, seen.left, seen.top, SRCCOPY);
+    ::ReleaseDC(channel, dc);
+    CDib want(screen.width(), screen.height());
+    PaintPart(channel, client, seen, true, want);
+    EXPECT_EQ(screen.Difference(want), "");
+    EXPECT_TRUE(Shows(screen, channel.m_lineColor));
+    scope.DestroyWindow();
 }
 
 // The axes compose only what the clip lets through, on the composed path and the per-call one:
