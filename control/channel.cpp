@@ -295,7 +295,9 @@ void COscilloscopeChannel::ForEachMarker(const RECT& client, F&& draw) const {
         const POINT p = m_points[i];
         if (IsNoPoint(p)) continue;  // a sample that is not finite
         // A marker wholly outside the client area would draw nothing, and one at the point just
-        // drawn would draw the same pixels again (nothing else was drawn in between).
+        // drawn would draw the same pixels again (nothing else was drawn in between). The client
+        // area, not the part a paint composes: a decimated trace spaces its markers out as the
+        // whole picture does.
         if (p.x < client.left - kMarkerReach || p.x > client.right + kMarkerReach ||
             p.y < client.top - kMarkerReach || p.y > client.bottom + kMarkerReach)
             continue;
