@@ -85,13 +85,20 @@ public:
         m_next += kBatch;
         const double start = Now();
         m_scope.AppendData(values, kBatch);
+        const double appended = Now();
         ::RedrawWindow(m_scope, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         ::GdiFlush();
         m_times.push_back((Now() - start) * 1e6);
+        m_appendTimes.push_back((appended - start) * 1e6);
     }
     double MedianMicroseconds() const { return Median(m_times); }
+    // The part of an update that AppendData itself takes.
+    double MedianAppendMicroseconds() const { return Median(m_appendTimes); }
     std::size_t Count() const { return m_times.size(); }
-    void Forget() { m_times.clear(); }
+    void Forget() {
+        m_times.clear();
+        m_appendTimes.clear();
+    }
 
 private:
     static double Sample(int channel, std::uint32_t x) {
@@ -102,7 +109,7 @@ private:
     COscilloscope m_scope;
     std::uint32_t m_samples, m_next = 0;
     std::vector<double> m_batch[kChannelCount];
-    std::vector<double> m_times;
+    std::vector<double> m_times, m_appendTimes;
 };
 
 }  // namespace
@@ -141,5 +148,7 @@ int main(int argc, char** argv) {
         "owned update, 8 x %u / 8 x %u per update: %.2f (%.0f us / %.0f us; AppendData of %u a "
         "channel and a paint of every window, median of %zu; filled in %.1f s)\n",
         samples, kFewSamples, a / b, a, b, kBatch, many->Count(), filled);
+    std::printf("  of which AppendData: %.0f us / %.0f us\n", many->MedianAppendMicroseconds(),
+                few->MedianAppendMicroseconds());
     return 0;
 }
