@@ -4,7 +4,8 @@
 // and 2^24 on the 64-bit one, the most each allows), beside the same update of 8 channels that
 // keep and show 1000. Medians of updates timed in turns, since the machine's speed drifts.
 //   owned_bench [SAMPLES]
-// Prints "owned update, 8 x SAMPLES / 8 x 1000 per update: RATIO (...)", or why it could not.
+// Prints "owned update, 8 x SAMPLES / 8 x 1000 per update: RATIO (...)" and the part of each
+// update that AppendData takes, or why it could not.
 #include <windows.h>
 
 #include <algorithm>
