@@ -127,7 +127,10 @@ CFeedView COscilloscopeFeed::OwnedView(int lastPoints, unsigned zoomsInEffect, d
     view.m_tick = m_ownedTick;
     view.m_count = std::min(stored, static_cast<std::uint32_t>(std::max(lastPoints, 1)));
     view.m_hasValues = true;
-    for (int i = 0; i < kChannelCount; ++i) view.m_values[i] = m_rings[i].Newest(view.m_count);
+    for (int i = 0; i < kChannelCount; ++i) {
+        view.m_values[i] = m_rings[i].Newest(view.m_count);
+        view.m_summaries[i] = &m_rings[i].Summary();
+    }
 
     // Only a view that shows the owned samples already follows them; after a SetData, or
     // before any zoom, every range is new.

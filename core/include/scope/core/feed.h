@@ -30,8 +30,10 @@ struct CFeedView {
     std::uint32_t m_tick = 0;  // one past the newest sample
     std::uint32_t m_count = 0;
     const double* m_values[kChannelCount] = {};  // null for a channel without samples
-    bool m_hasValues = false;                    // false: the values array itself was null
-    unsigned m_keep = 0;                         // kZoomX, kZoomY: the ranges a live zoom keeps
+    // The summaries of owned samples, which m_values point into; null for borrowed ones.
+    const CSampleSummary* m_summaries[kChannelCount] = {};
+    bool m_hasValues = false;  // false: the values array itself was null
+    unsigned m_keep = 0;       // kZoomX, kZoomY: the ranges a live zoom keeps
     double m_shift = 0.0;
 
     const double* const* Values() const { return m_hasValues ? m_values : nullptr; }
