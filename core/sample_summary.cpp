@@ -380,12 +380,12 @@ bool SummarisedPoints(const CSampleSummary& summary, std::size_t start, const do
                                   client, out);
     // The positions whose columns lie within reach, [s, e): x grows with the index for a view
     // from left to right, and falls for one from right to left.
-    const std::int64_t near =
+    const std::int64_t lowKey =
         xScale > 0 ? std::int64_t{client.left} - reach : -(std::int64_t{client.right} + reach);
-    const std::int64_t far =
+    const std::int64_t highKey =
         xScale > 0 ? std::int64_t{client.right} + reach : -(std::int64_t{client.left} - reach);
-    const std::size_t s = decimation.FirstAbove(0, count, near - 1);
-    const std::size_t e = decimation.FirstAbove(s, count, far);
+    const std::size_t s = decimation.FirstAbove(0, count, lowKey - 1);
+    const std::size_t e = decimation.FirstAbove(s, count, highKey);
     try {
         out.clear();
         // The point before, the columns, the point after: with none within reach, the two points
