@@ -167,7 +167,10 @@ void COscilloscope::Show(const CFeedView& view) {
         // which cannot be there. Summarised ones are drawn from a few points a column, for
         // which UpdatePoints makes room.
         bool readable = channel.IsSummarised();
-        if (channel.m_values && !readable) readable = channel.ReserveRoom(count);
+        if (!channel.m_values)
+            channel.m_points.reset();  // no samples need no points
+        else if (!readable)
+            readable = channel.ReserveRoom(count);
         if (readable && !(view.m_keep & kZoomY)) channel.AutoRange();
         channel.UpdatePoints();
         leftChanged[i] = m_leftAxes[i].SetRange(channel.m_yMin, channel.m_yMax);

@@ -170,8 +170,8 @@ namespace {
 // capacity: every question is asked of the one or two pieces it covers.
 class CSummaryView {
 public:
-    CSummaryView(const CSampleSummary& summary, std::size_t start, std::uint32_t count)
-        : m_summary(summary), m_start(start), m_count(count) {}
+    CSummaryView(const CSampleSummary& summary, std::size_t start)
+        : m_summary(summary), m_start(start) {}
 
     CSummaryRange Range(std::size_t a, std::size_t b) const {
         CSummaryRange r = {kInf, -kInf, false, false};
@@ -212,7 +212,6 @@ private:
 
     const CSampleSummary& m_summary;
     std::size_t m_start;
-    std::uint32_t m_count;
 };
 
 bool SmallOrigin(std::int32_t origin) {
@@ -370,7 +369,7 @@ bool SummarisedPoints(const CSampleSummary& summary, std::size_t start, const do
         !std::isfinite(yMin) || !std::isfinite(yScale) || !(yScale >= 0.0) ||
         !SmallOrigin(client.left) || !SmallOrigin(client.bottom) || !SmallOrigin(client.right))
         return false;
-    const CSummaryView view(summary, start, count);
+    const CSummaryView view(summary, start);
     // Offsets from yMin that overflow would be projected in halves, where monotony is not sure.
     const CSummaryRange all = view.Range(0, count);
     if (all.HasFinite() && (!std::isfinite(all.m_hi - yMin) || !std::isfinite(all.m_lo - yMin)))
@@ -402,7 +401,7 @@ bool SummarisedPoints(const CSampleSummary& summary, std::size_t start, const do
 bool SummarisedRange(const CSampleSummary& summary, std::size_t start, const double* values,
                      std::uint32_t count, double& first, double& lo, double& hi) {
     if (count == 0) return false;
-    const CSummaryView view(summary, start, count);
+    const CSummaryView view(summary, start);
     const CSummaryRange r = view.Range(0, count);
     if (!r.HasFinite()) return false;
     // Which zero FiniteRange gives for a smallest or largest of zero depends on the order it
