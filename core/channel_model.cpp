@@ -88,8 +88,8 @@ void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
     // A room of a host's own holds m_count points, never fewer than either path writes.
     const bool ours = !m_points || m_points.get() == m_room;
     if (summarised && IsDecimated(m_count, client) &&
-        SummarisedPoints(*m_summary, start, m_values, m_count, m_firstIndex, m_xMin, m_xScale,
-                         m_yMin, m_yScale, client, kMarkerReach, m_summarised)) {
+        SummarisedPoints(*m_summary, start, m_count, m_firstIndex, m_xMin, m_xScale, m_yMin,
+                         m_yScale, client, kMarkerReach, m_summarised)) {
         const std::uint32_t n = static_cast<std::uint32_t>(m_summarised.size());
         if (ours && !ReserveRoom(n)) return;
         std::copy(m_summarised.begin(), m_summarised.end(), m_points.get());

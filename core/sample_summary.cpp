@@ -36,7 +36,7 @@ std::size_t CSampleSummary::BytesFor(std::size_t capacity) {
     std::size_t bytes = 0;
     for (std::size_t n = capacity; n > 1;) {
         n = (n + kFan - 1) / kFan;
-        bytes += n * (2 * sizeof(double) + 1);
+        bytes += n * sizeof(CNode);
     }
     return bytes;
 }
@@ -49,14 +49,10 @@ bool CSampleSummary::Allocate(const double* data, std::size_t capacity, std::siz
         for (std::size_t n = capacity; n > 1;) {
             n = (n + kFan - 1) / kFan;
             CLevel level;
-            level.m_lo = NewArray<double>(n);
-            level.m_hi = NewArray<double>(n);
-            level.m_flags = NewArray<std::uint8_t>(n);
-            if (!level.m_lo || !level.m_hi || !level.m_flags) return false;
+            level.m_nodes = NewArray<CNode>(n);
+            if (!level.m_nodes) return false;
             // Blocks of samples never written hold none.
-            std::fill_n(level.m_lo.get(), n, kInf);
-            std::fill_n(level.m_hi.get(), n, -kInf);
-            std::fill_n(level.m_flags.get(), n, std::uint8_t{0});
+            std::fill_n(level.m_nodes.get(), n, CNode{kInf, -kInf, 0});
             level.m_size = n;
             levels.push_back(std::move(level));
         }
@@ -106,9 +102,7 @@ void CSampleSummary::Refresh(std::size_t from, std::size_t to, std::size_t store
             mn = v < mn ? v : mn;
             mx = v > mx ? v : mx;
         }
-        leaves.m_lo[j] = mn;
-        leaves.m_hi[j] = mx;
-        leaves.m_flags[j] = flags;
+        leaves.m_nodes[j] = {mn, mx, flags};
     }
     for (std::size_t k = 1; k < m_levels.size(); ++k) {
         const CLevel& below = m_levels[k - 1];
@@ -119,11 +113,10 @@ void CSampleSummary::Refresh(std::size_t from, std::size_t to, std::size_t store
             CSummaryRange r = {kInf, -kInf, false, false};
             const std::size_t end = std::min((j + 1) << kShift, below.m_size);
             for (std::size_t c = j << kShift; c < end; ++c)
-                Merge(r, below.m_lo[c], below.m_hi[c], below.m_flags[c]);
-            level.m_lo[j] = r.m_lo;
-            level.m_hi[j] = r.m_hi;
-            level.m_flags[j] =
-                static_cast<std::uint8_t>((r.m_nonFinite ? 1 : 0) | (r.m_negativeZero ? 2 : 0));
+                Merge(r, below.m_nodes[c].m_lo, below.m_nodes[c].m_hi, below.m_nodes[c].m_flags);
+            level.m_nodes[j] = {
+                r.m_lo, r.m_hi,
+                static_cast<std::uint8_t>((r.m_nonFinite ? 1 : 0) | (r.m_negativeZero ? 2 : 0))};
         }
     }
 }
@@ -139,28 +132,35 @@ bool CSampleSummary::Locate(const double* values, std::uint32_t count, std::size
 }
 
 CSummaryRange CSampleSummary::Range(std::size_t from, std::size_t to) const {
+    // Level by level from both ends inwards: the entries up to the next block boundary on
+    // either side, then the blocks between on the level above. A partial last block counts as
+    // whole at the capacity's end.
     CSummaryRange r = {kInf, -kInf, false, false};
-    std::size_t i = from;
-    while (i < to) {
-        unsigned k = 0;
-        while (k < m_levels.size()) {
-            const unsigned next = k + 1;
-            if ((i & ((std::size_t{1} << (kShift * next)) - 1)) != 0) break;
-            if (NodeEnd(next, i >> (kShift * next)) > to) break;
-            k = next;
+    std::size_t i = from, e = to, size = m_capacity;
+    const std::size_t mask = kFan - 1;
+    const auto sample = [&](std::size_t at) {
+        const double v = m_data[at];
+        const std::uint8_t f = SampleFlags(v);
+        Merge(r, f & 1 ? kInf : v, f & 1 ? -kInf : v, f);
+    };
+    while (i < e && (i & mask)) sample(i++);
+    while (e > i && (e & mask) && e != size) sample(--e);
+    for (const CLevel& level : m_levels) {
+        if (i >= e) return r;
+        i >>= kShift;
+        e = e == size ? level.m_size : e >> kShift;
+        size = level.m_size;
+        const auto node = [&](std::size_t at) {
+            Merge(r, level.m_nodes[at].m_lo, level.m_nodes[at].m_hi, level.m_nodes[at].m_flags);
+        };
+        if (&level == &m_levels.back()) {
+            while (i < e) node(i++);
+            return r;
         }
-        if (k == 0) {
-            const double v = m_data[i];
-            const std::uint8_t f = SampleFlags(v);
-            Merge(r, f & 1 ? kInf : v, f & 1 ? -kInf : v, f);
-            ++i;
-            continue;
-        }
-        const CLevel& level = m_levels[k - 1];
-        const std::size_t j = i >> (kShift * k);
-        Merge(r, level.m_lo[j], level.m_hi[j], level.m_flags[j]);
-        i = NodeEnd(k, j);
+        while (i < e && (i & mask)) node(i++);
+        while (e > i && (e & mask) && e != size) node(--e);
     }
+    while (i < e) sample(i++);  // no levels: a capacity of one
     return r;
 }
 
@@ -182,6 +182,25 @@ public:
             return false;
         });
         return r;
+    }
+
+    // The sample at index i of the view, read where the summary reads it: the other copy of a
+    // mirrored ring would be more memory to bring in.
+    double Value(std::size_t i) const {
+        std::size_t at = m_start + i;
+        if (at >= m_summary.Capacity()) at -= m_summary.Capacity();
+        return m_summary.At(at);
+    }
+
+    // Which kind comes first in [a, b), as CSampleSummary::FirstOfTwo tells.
+    template <class May, class Is>
+    unsigned FirstOfTwo(std::size_t a, std::size_t b, May&& may, Is&& is) const {
+        unsigned kinds = 0;
+        ForEachPiece(a, b, [&](std::size_t from, std::size_t to, std::size_t) {
+            kinds = m_summary.FirstOfTwo(from, to, may, is);
+            return kinds != 0;
+        });
+        return kinds;
     }
 
     // The first index of the view in [a, b) whose sample satisfies is, or b.
@@ -225,11 +244,10 @@ bool Same(const POINT& a, const POINT& b) {
 // The decimated points of a view, written as DecimatePoints writes them.
 class CSummaryDecimation {
 public:
-    CSummaryDecimation(const CSummaryView& view, const double* values, std::uint32_t count,
-                       std::uint32_t firstIndex, double xMin, double xScale, double yMin,
-                       double yScale, const RECT& client, std::vector<POINT>& out)
+    CSummaryDecimation(const CSummaryView& view, std::uint32_t count, std::uint32_t firstIndex,
+                       double xMin, double xScale, double yMin, double yScale, const RECT& client,
+                       std::vector<POINT>& out)
         : m_view(view),
-          m_values(values),
           m_count(count),
           m_firstIndex(firstIndex),
           m_xMin(xMin),
@@ -240,16 +258,42 @@ public:
           m_out(out),
           m_sign(xScale > 0 ? 1 : -1) {}
 
+    // ValueToPixel, for offsets known to be finite and origins far from the ends of int.
     int X(std::size_t i) const {
-        return ValueToPixel(static_cast<double>(m_firstIndex) + static_cast<double>(i), m_xMin,
-                            m_xScale, true, m_client.left);
+        const double offset =
+            static_cast<double>(m_firstIndex) + static_cast<double>(i) - m_xMin;  // exact sum
+        return m_client.left + TruncToPixel(offset * m_xScale);
     }
-    int Y(double v) const { return ValueToPixel(v, m_yMin, m_yScale, false, m_client.bottom); }
+    int Y(double v) const { return m_client.bottom - 1 - TruncToPixel((v - m_yMin) * m_yScale); }
+    double Value(std::size_t i) const { return m_view.Value(i); }
     POINT PointOf(std::size_t i) const {
-        return std::isfinite(m_values[i]) ? POINT{X(i), Y(m_values[i])} : kNoPoint;
+        return std::isfinite(Value(i)) ? POINT{X(i), Y(Value(i))} : kNoPoint;
     }
     // x in the direction of the view, growing with the index.
     std::int64_t Key(std::size_t i) const { return m_sign * std::int64_t{X(i)}; }
+
+    // The first index in [a, b) past the column of index a - 1: from where the scale puts it,
+    // moved by a few steps to where the pixels say, else found as FirstAbove finds it.
+    std::size_t ColumnEnd(std::size_t a, std::size_t b) const {
+        const std::int64_t key = Key(a - 1);
+        if (a >= b || Key(a) > key) return a;
+        const double column = static_cast<double>(m_sign * key + m_sign - m_client.left);
+        const double guess = m_xMin + column / m_xScale - static_cast<double>(m_firstIndex);
+        if (!(guess > static_cast<double>(a)) || !(guess < static_cast<double>(b)))
+            return FirstAbove(a, b, key);
+        std::size_t i = static_cast<std::size_t>(guess);
+        for (int step = 0; step < 4; ++step) {
+            if (Key(i) <= key) {
+                ++i;  // still in the column
+                if (i == b) return b;
+            } else if (i > a && Key(i - 1) > key) {
+                --i;  // already past it
+            } else {
+                return i;
+            }
+        }
+        return FirstAbove(a, b, key);
+    }
 
     // The first index in [a, b) whose key exceeds key (keys grow), or b: a gallop from a, then
     // halving, so that a column of one sample costs one step and one of n about 2 log n.
@@ -280,42 +324,58 @@ public:
         m_out.push_back(p);
     }
 
-    // One run: positions [a, b), all finite, in column x.
-    void Run(std::size_t a, std::size_t b, int x) {
-        const CSummaryRange r = m_view.Range(a, b);
-        const int topY = Y(r.m_hi), bottomY = Y(r.m_lo);
+    // One run: positions [a, b), all finite, in column x; r what they hold.
+    void Run(std::size_t a, std::size_t b, int x, const CSummaryRange& r) {
+        const int topY = Y(r.m_hi), bottomY = Y(r.m_lo), lastY = Y(Value(b - 1));
         const auto find = [&](std::size_t from, std::size_t to, auto&& is, auto&& may) {
             return m_view.FindFirst(from, to, may, is);
         };
         // The projection is monotone: a block holds a sample on the top row iff its maximum lands
         // there, and one on the bottom row iff its minimum does.
-        const std::size_t top = find(
-            a, b, [&](double v) { return Y(v) == topY; },
-            [&](double, double hi, std::uint8_t) { return Y(hi) == topY; });
-        const std::size_t bottom = find(
-            a, b, [&](double v) { return Y(v) == bottomY; },
-            [&](double lo, double, std::uint8_t) { return Y(lo) == bottomY; });
-        const std::size_t last = b - 1, later = std::max(top, bottom);
-        std::size_t between = last;
-        const int laterY = Y(m_values[later]), lastY = Y(m_values[last]);
-        if ((b == m_count || !std::isfinite(m_values[b])) && later < last && laterY == lastY) {
-            // The first sample after the later extreme that left its row: below the top row, or
-            // above the bottom one.
-            const std::size_t left =
-                laterY == topY
-                    ? find(
-                          later + 1, last, [&](double v) { return Y(v) != topY; },
-                          [&](double lo, double, std::uint8_t) { return Y(lo) != topY; })
-                    : find(
-                          later + 1, last, [&](double v) { return Y(v) != bottomY; },
-                          [&](double, double hi, std::uint8_t) { return Y(hi) != bottomY; });
-            if (left < last) between = left;
+        const auto onTop = [&](double, double hi, std::uint8_t) { return Y(hi) == topY; };
+        const auto onBottom = [&](double lo, double, std::uint8_t) { return Y(lo) == bottomY; };
+        int firstY = topY, laterY = bottomY, betweenY = lastY;
+        if (b == m_count || !std::isfinite(Value(b))) {
+            // The line ends with the run: where the later extreme is, and whether a sample
+            // after it left its row, matter.
+            const std::size_t top = find(
+                a, b, [&](double v) { return Y(v) == topY; }, onTop);
+            const std::size_t bottom = find(
+                a, b, [&](double v) { return Y(v) == bottomY; }, onBottom);
+            const std::size_t last = b - 1, later = std::max(top, bottom);
+            firstY = top < bottom ? topY : bottomY;
+            laterY = top < bottom ? bottomY : topY;
+            if (later < last && laterY == lastY) {
+                // The first sample after the later extreme that left its row: below the top
+                // row, or above the bottom one.
+                const std::size_t left =
+                    laterY == topY
+                        ? find(
+                              later + 1, last, [&](double v) { return Y(v) != topY; },
+                              [&](double lo, double, std::uint8_t) { return Y(lo) != topY; })
+                        : find(
+                              later + 1, last, [&](double v) { return Y(v) != bottomY; },
+                              [&](double, double hi, std::uint8_t) { return Y(hi) != bottomY; });
+                if (left < last) betweenY = Y(Value(left));
+            }
+        } else if (topY != bottomY) {
+            // Only which extreme comes first: mostly told by blocks high up.
+            const unsigned first = m_view.FirstOfTwo(
+                a, b,
+                [&](double lo, double hi, std::uint8_t) {
+                    return (Y(hi) == topY ? 1u : 0u) | (Y(lo) == bottomY ? 2u : 0u);
+                },
+                [&](double v) {
+                    const int y = Y(v);
+                    return (y == topY ? 1u : 0u) | (y == bottomY ? 2u : 0u);
+                });
+            if (first == 2) {
+                firstY = bottomY;
+                laterY = topY;
+            }
         }
-        const POINT run[5] = {{x, Y(m_values[a])},
-                              {x, Y(m_values[std::min(top, bottom)])},
-                              {x, laterY},
-                              {x, Y(m_values[between])},
-                              {x, lastY}};
+        const POINT run[5] = {
+            {x, Y(Value(a))}, {x, firstY}, {x, laterY}, {x, betweenY}, {x, lastY}};
         m_out.push_back(run[0]);
         for (int k = 1; k < 5; ++k)
             if (!Same(run[k], m_out.back())) m_out.push_back(run[k]);
@@ -329,17 +389,24 @@ public:
         const auto hasNotFinite = [](double, double, std::uint8_t flags) { return flags & 1; };
         std::size_t i = s;
         while (i < e) {
-            if (!std::isfinite(m_values[i])) {
+            if (!std::isfinite(Value(i))) {
                 Emit(kNoPoint);
                 i = m_view.FindFirst(i, e, hasFinite, finite);
                 continue;
             }
             const int x = X(i);
-            const std::size_t end = FirstAbove(i + 1, e, m_sign * std::int64_t{x});
+            const std::size_t end = ColumnEnd(i + 1, e);
+            // Mostly the column is one run.
+            const CSummaryRange column = m_view.Range(i, end);
+            if (!column.m_nonFinite) {
+                Run(i, end, x, column);
+                i = end;
+                continue;
+            }
             std::size_t a = i;
             while (a < end) {
                 const std::size_t b = m_view.FindFirst(a, end, hasNotFinite, notFinite);
-                Run(a, b, x);
+                Run(a, b, x, m_view.Range(a, b));
                 if (b == end) break;
                 Emit(kNoPoint);
                 a = m_view.FindFirst(b, end, hasFinite, finite);
@@ -350,7 +417,6 @@ public:
 
 private:
     const CSummaryView& m_view;
-    const double* m_values;
     std::uint32_t m_count;
     std::uint32_t m_firstIndex;
     double m_xMin, m_xScale, m_yMin, m_yScale;
@@ -361,10 +427,9 @@ private:
 
 }  // namespace
 
-bool SummarisedPoints(const CSampleSummary& summary, std::size_t start, const double* values,
-                      std::uint32_t count, std::uint32_t firstIndex, double xMin, double xScale,
-                      double yMin, double yScale, const RECT& client, int reach,
-                      std::vector<POINT>& out) {
+bool SummarisedPoints(const CSampleSummary& summary, std::size_t start, std::uint32_t count,
+                      std::uint32_t firstIndex, double xMin, double xScale, double yMin,
+                      double yScale, const RECT& client, int reach, std::vector<POINT>& out) {
     if (count == 0 || !std::isfinite(xMin) || !std::isfinite(xScale) || xScale == 0.0 ||
         !std::isfinite(yMin) || !std::isfinite(yScale) || !(yScale >= 0.0) ||
         !SmallOrigin(client.left) || !SmallOrigin(client.bottom) || !SmallOrigin(client.right))
@@ -375,8 +440,7 @@ bool SummarisedPoints(const CSampleSummary& summary, std::size_t start, const do
     if (all.HasFinite() && (!std::isfinite(all.m_hi - yMin) || !std::isfinite(all.m_lo - yMin)))
         return false;
 
-    CSummaryDecimation decimation(view, values, count, firstIndex, xMin, xScale, yMin, yScale,
-                                  client, out);
+    CSummaryDecimation decimation(view, count, firstIndex, xMin, xScale, yMin, yScale, client, out);
     // The positions whose columns lie within reach, [s, e): x grows with the index for a view
     // from left to right, and falls for one from right to left.
     const std::int64_t lowKey =
