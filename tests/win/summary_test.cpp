@@ -109,6 +109,8 @@ struct Summary : CControlTest {
             b.m_xMax = a.m_xMax;
             b.m_yMin = a.m_yMin;
             b.m_yMax = a.m_yMax;
+            b.m_dataMin = a.m_dataMin;
+            b.m_dataMax = a.m_dataMax;
             b.UpdatePoints();
         }
     }
@@ -146,6 +148,21 @@ TEST_F(Summary, ControlShowsThePixelsOfEverySample) {
     }
     FollowRanges();
     ExpectSamePictures("inverted and clamped", false);
+    // Frozen: the copy is summarised too, through zooms and samples that go on arriving.
+    for (COscilloscope* scope : {&m_appended, &m_fed}) scope->ClearZoomHistory();
+    Append(5000);
+    FollowRanges();
+    for (COscilloscope* scope : {&m_appended, &m_fed}) {
+        scope->SetFrozen(true);
+        ASSERT_TRUE(scope->IsFrozen());
+        const POINT a = {40, 3}, b = {300, 30};
+        scope->ZoomToRect(&a, &b);
+    }
+    ExpectSamePictures("frozen and zoomed");
+    std::vector<double> more(7000, 0.25);
+    const double* values[kChannelCount] = {more.data(), more.data()};
+    ASSERT_TRUE(m_appended.AppendData(values, 7000));
+    ExpectSamePictures("frozen while samples arrive");
     // A few points a column, not one a sample.
     EXPECT_LT(m_appended.m_channels[0].PointCount(), 6u * kWidth);
 }

@@ -61,8 +61,10 @@ public:
     // None when already frozen or when the copy cannot be had, which leaves the feed unfrozen.
     FeedChange Freeze(const double* const (&shown)[kChannelCount],
                       const std::uint32_t (&counts)[kChannelCount]);
-    // The copy of what channel i showed when frozen (null or not, where it showed none).
+    // The copy of what channel i showed when frozen (null or not, where it showed none), and its
+    // summary (null where it could not be had).
     const double* FrozenSamples(int channel) const;
+    const CSampleSummary* FrozenSummary(int channel) const;
     // Shows the last input again (Stored when there is none); None when not frozen. The copy
     // stays until the next View, so that the channels can still read it until then.
     FeedChange Unfreeze();
@@ -104,4 +106,5 @@ private:
 
     bool m_frozen = false;
     std::vector<double> m_frozenSamples[kChannelCount];
+    CSampleSummary m_frozenSummaries[kChannelCount];  // of the copies, while they are kept
 };
