@@ -104,7 +104,7 @@ LRESULT COscilloscopeChannel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     m_selShown = false;   // a window created later shows no rectangle
     m_lineShown = false;  // nor line
     const LRESULT result = DefWindowProc();
-    m_points.reset();
+    ReleaseRoom();
     return result;
 }
 

@@ -168,7 +168,7 @@ void COscilloscope::Show(const CFeedView& view) {
         // which UpdatePoints makes room.
         bool readable = channel.IsSummarised();
         if (!channel.m_values)
-            channel.m_points.reset();  // no samples need no points
+            channel.ReleaseRoom();  // no samples need no points
         else if (!readable)
             readable = channel.ReserveRoom(count);
         if (readable && !(view.m_keep & kZoomY)) channel.AutoRange();

@@ -17,7 +17,7 @@ void COscilloscopeChannelModel::InitDefaults() {
     m_yMax = 1.0;
     m_firstIndex = 0;
     m_values = nullptr;
-    m_points.reset();
+    ReleaseRoom();
     m_count = 0;
     m_summary = nullptr;
     m_decimated = false;
@@ -110,11 +110,15 @@ void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
     }
 }
 
-bool COscilloscopeChannelModel::ReserveRoom(std::uint32_t count) {
-    if (m_points && m_points.get() == m_room && m_roomSize >= count) return true;
+void COscilloscopeChannelModel::ReleaseRoom() {
     m_points.reset();
     m_room = nullptr;
     m_roomSize = 0;
+}
+
+bool COscilloscopeChannelModel::ReserveRoom(std::uint32_t count) {
+    if (m_points && m_points.get() == m_room && m_roomSize >= count) return true;
+    ReleaseRoom();
     // A byte count beyond the address space fails like any other allocation: new[] would throw
     // for it even without exceptions asked for.
     if (std::uint64_t{count} * sizeof(POINT) > static_cast<std::uint64_t>(PTRDIFF_MAX))

@@ -67,6 +67,9 @@ struct COscilloscopeChannelModel {
     // is large enough, otherwise a new one (a room a host put into m_points is replaced). False,
     // with no room, when it cannot be had.
     bool ReserveRoom(std::uint32_t count);
+    // No room at all, and none remembered: a room of a host's own that comes at the address of
+    // the one let go is not taken for this model's.
+    void ReleaseRoom();
 
     // True when m_values are samples that m_summary summarises.
     bool IsSummarised() const;
