@@ -5,6 +5,7 @@
 // columns. The samples stay the owner's; the summary reads them where they are stored.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -93,13 +94,13 @@ template <class May, class Is>
 std::size_t CSampleSummary::FindIn(unsigned k, std::size_t j, May& may, Is& is) const {
     const std::size_t first = j << kShift;
     if (k == 1) {
-        const std::size_t end = std::min(first + kFan, m_capacity);
+        const std::size_t end = (std::min)(first + kFan, m_capacity);
         for (std::size_t i = first; i < end; ++i)
             if (is(m_data[i])) return i;
         return m_capacity;
     }
     const CLevel& below = m_levels[k - 2];
-    const std::size_t end = std::min(first + kFan, below.m_size);
+    const std::size_t end = (std::min)(first + kFan, below.m_size);
     for (std::size_t c = first; c < end; ++c)
         if (may(below.m_nodes[c].m_lo, below.m_nodes[c].m_hi, below.m_nodes[c].m_flags)) {
             const std::size_t found = FindIn(k - 1, c, may, is);
@@ -157,13 +158,13 @@ template <class May, class Is>
 unsigned CSampleSummary::FirstOfTwoIn(unsigned k, std::size_t j, May& may, Is& is) const {
     const std::size_t first = j << kShift;
     if (k == 1) {
-        const std::size_t end = std::min(first + kFan, m_capacity);
+        const std::size_t end = (std::min)(first + kFan, m_capacity);
         for (std::size_t i = first; i < end; ++i)
             if (const unsigned kinds = is(m_data[i])) return kinds;
         return 0;
     }
     const CLevel& below = m_levels[k - 2];
-    const std::size_t end = std::min(first + kFan, below.m_size);
+    const std::size_t end = (std::min)(first + kFan, below.m_size);
     for (std::size_t c = first; c < end; ++c) {
         const CNode& node = below.m_nodes[c];
         const unsigned kinds = may(node.m_lo, node.m_hi, node.m_flags);
