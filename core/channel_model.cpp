@@ -91,7 +91,9 @@ void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
         SummarisedPoints(*m_summary, start, m_count, m_firstIndex, m_xMin, m_xScale, m_yMin,
                          m_yScale, client, kMarkerReach, m_summarised)) {
         const std::uint32_t n = static_cast<std::uint32_t>(m_summarised.size());
-        if (ours && !ReserveRoom(n)) return;
+        // With room to spare: the count moves a little from one update to the next.
+        const bool fits = m_points && m_points.get() == m_room && m_roomSize >= n;
+        if (ours && !fits && !ReserveRoom(n + n / 2)) return;
         std::copy(m_summarised.begin(), m_summarised.end(), m_points.get());
         m_pointCount = n;
         m_decimated = true;

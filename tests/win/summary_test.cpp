@@ -168,3 +168,31 @@ TEST_F(Summary, ControlShowsThePixelsOfEverySample) {
 }
 
 }  // namespace
+
+// Borrowed samples keep the room of their points while it fits, and owned ones drawn from the
+// summary keep theirs, a few points a column: no update allocates a room of every sample. A room
+// a host put in is replaced by one of the control's at the next update.
+TEST_F(Summary, UpdatesReuseTheRoomOfThePoints) {
+    std::vector<double> samples(20000, 0.5);
+    const double* values[kChannelCount] = {samples.data(), samples.data()};
+    m_fed.SetData(20000, values, 20000);
+    const POINT* room = m_fed.m_channels[0].m_points.get();
+    ASSERT_NE(room, nullptr);
+    for (const std::uint32_t count : {20000u, 7u, 19999u}) {
+        m_fed.SetData(30000, values, count);
+        EXPECT_EQ(m_fed.m_channels[0].m_points.get(), room) << count;
+    }
+    m_fed.m_channels[0].m_points.reset(new POINT[20000]);  // the host's own
+    const POINT* hosts = m_fed.m_channels[0].m_points.get();
+    m_fed.SetData(30000, values, 20000);
+    EXPECT_NE(m_fed.m_channels[0].m_points.get(), hosts);
+    EXPECT_TRUE(m_fed.m_channels[0].HasPoints());
+
+    Append(130000);
+    const POINT* owned = m_appended.m_channels[0].m_points.get();
+    ASSERT_NE(owned, nullptr);
+    for (int k = 0; k < 5; ++k) {
+        Append(1000);
+        EXPECT_EQ(m_appended.m_channels[0].m_points.get(), owned) << k;
+    }
+}
