@@ -43,7 +43,9 @@ std::size_t CSampleSummary::BytesFor(std::size_t capacity) {
 
 bool CSampleSummary::Allocate(const double* data, std::size_t capacity, std::size_t extent) {
     Reset();
-    if (!data || capacity == 0 || extent < capacity) return false;
+    // Up to 2^28 samples: seven levels, whose walks keep at most 8 x 15 entries aside.
+    if (!data || capacity == 0 || extent < capacity || capacity > (std::size_t{1} << 28))
+        return false;
     std::vector<CLevel> levels;
     try {
         for (std::size_t n = capacity; n > 1;) {
@@ -260,8 +262,8 @@ public:
 
     // ValueToPixel, for offsets known to be finite and origins far from the ends of int.
     int X(std::size_t i) const {
-        const double offset =
-            static_cast<double>(m_firstIndex) + static_cast<double>(i) - m_xMin;  // exact sum
+        const double offset = static_cast<double>(m_firstIndex) + static_cast<double>(i) -
+                              m_xMin;  // as ProjectPoints
         return m_client.left + TruncToPixel(offset * m_xScale);
     }
     int Y(double v) const { return m_client.bottom - 1 - TruncToPixel((v - m_yMin) * m_yScale); }

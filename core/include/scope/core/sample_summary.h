@@ -28,7 +28,7 @@ class CSampleSummary {
 public:
     // Room for the summary of capacity samples at data[0 .. capacity), readable up to data[extent)
     // (a mirrored ring reads 2 x capacity, in one piece); none summarised yet. False, with the
-    // summary empty, for 0 or when the memory cannot be had.
+    // summary empty, for 0, above 2^28 or when the memory cannot be had.
     bool Allocate(const double* data, std::size_t capacity, std::size_t extent);
     // The samples at positions from .. from + count - 1 (modulo the capacity; count at most the
     // capacity) changed. Positions at or past stored have never been written and stay unread.
