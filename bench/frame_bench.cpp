@@ -1,7 +1,8 @@
 // One full paint of the control under Wine: 4 shown channels with "UTriangle" markers and the
 // grid, every channel and axis painted, GdiFlush before the clock stops. Printed as a share of
 // the sample program's 10 ms tick and beside a plain BitBlt of the same area; at 1000 and at 100
-// points. Then a whole update (SetData and paint) of 8 channels at 100,000 samples beside 1000.
+// points. Then a whole update (SetData and paint) of 8 channels at 100,000 samples beside 1000,
+// and one of owned samples (AppendData and paint) at the largest capacity beside 1000.
 // Medians of repeated frames; the two sizes are painted in turns, since the machine's speed
 // drifts and turns give both the same conditions.
 #include <windows.h>
@@ -114,6 +115,51 @@ private:
     std::uint32_t m_points, m_tick = 0;
 };
 
+// The same with owned samples: capacity and view of points samples, full, and for each update 100
+// more appended and the control painted.
+class CEightOwned {
+public:
+    CEightOwned(int left, std::uint32_t points) {
+        m_parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, left, 0, 420, 410,
+                                    nullptr, nullptr, ::GetModuleHandle(nullptr), nullptr);
+        m_scope.Create(m_parent, RECT{0, 0, 413, 405}, nullptr, WS_CHILD | WS_VISIBLE);
+        for (bool& visible : m_scope.m_channelVisible) visible = true;
+        m_scope.m_pointStyle = psUTriangle;
+        m_scope.m_lastPoints = static_cast<int>(points);
+        m_scope.RecalcLayout();
+        m_ready = m_scope.SetCapacity(points);
+        for (std::uint32_t filled = 0; m_ready && filled < points; filled += kFill)
+            m_ready = Append(std::min(kFill, points - filled));
+    }
+    ~CEightOwned() { ::DestroyWindow(m_parent); }
+    bool Ready() const { return m_ready; }
+    void Update() {
+        Append(100);
+        ::RedrawWindow(m_scope, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+
+private:
+    static constexpr std::uint32_t kFill = 65536;
+    bool Append(std::uint32_t count) {
+        const double* values[8];
+        for (int c = 0; c < 8; ++c) {
+            m_batch[c].resize(count);
+            for (std::uint32_t k = 0; k < count; ++k)
+                m_batch[c][k] = std::sin((m_tick + k) * 0.0000196349540875 * (c + 1)) +
+                                0.1 * std::sin((m_tick + k) * 1.3);
+            values[c] = m_batch[c].data();
+        }
+        m_tick += count;
+        return m_scope.AppendData(values, count);
+    }
+
+    HWND m_parent = nullptr;
+    COscilloscope m_scope;
+    std::vector<double> m_batch[8];
+    std::uint32_t m_tick = 0;
+    bool m_ready = false;
+};
+
 // A full paint of the control's window and every child.
 void WindowPaint(COscilloscope& scope) {
     ::RedrawWindow(scope, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -200,6 +246,23 @@ int main() {
         strip = large.StripWidth();
     }
 
+    // Owned samples: the largest ring a build takes, against 1000.
+    const std::uint32_t largest = static_cast<std::uint32_t>(CSampleRing::kMaxCapacity);
+    double owned = 0, ownedFew = 0;
+    bool ownedReady = false;
+    {
+        CEightOwned large(0, largest), small(430, 1000);
+        ownedReady = large.Ready() && small.Ready();
+        if (ownedReady) {
+            for (int i = 0; i < 10; ++i) {
+                large.Update();
+                small.Update();
+            }
+            std::tie(owned, ownedFew) = MedianPairMicroseconds(
+                101, [&] { large.Update(); }, [&] { small.Update(); });
+        }
+    }
+
     std::printf(
         "frame, 4 channels x 1000 points: %.0f us = %.1f%% of the 10 ms tick (goal <= 10%%)\n",
         frame1000, frame1000 / 100.0);
@@ -216,5 +279,15 @@ int main() {
         "%.0f us at 1000\n",
         strip, many, few);
     std::printf("8 x 100,000 / 8 x 1000 per update: %.2f (goal <= 2)\n", many / few);
+    if (ownedReady) {
+        std::printf(
+            "owned update (AppendData of 100 + paint), full view: %.0f us at 8 x %u samples, "
+            "%.0f us at 8 x 1000\n",
+            owned, largest, ownedFew);
+        std::printf("8 x %u / 8 x 1000 owned per update: %.2f (goal <= 1.5)\n", largest,
+                    owned / ownedFew);
+    } else {
+        std::printf("owned update: the rings of 8 x %u samples could not be had\n", largest);
+    }
     return 0;
 }

@@ -20,13 +20,6 @@ POINT CursorOf(LPARAM lParam) {
     return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
-// No marker reaches further from its point than this; one further outside draws nothing.
-constexpr int kMarkerReach = 6;
-
-// A decimated trace has a marker only this many columns or more from the last one drawn: the
-// markers are 7 pixels wide, so they then stand side by side instead of in a smear.
-constexpr int kDecimatedMarkerSpacing = 7;
-
 void DrawMarker(HDC dc, int style, int x, int y) {
     switch (style) {
         case psUTriangle: {
@@ -112,7 +105,7 @@ LRESULT COscilloscopeChannel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     m_selShown = false;   // a window created later shows no rectangle
     m_lineShown = false;  // nor line
     const LRESULT result = DefWindowProc();
-    m_points.reset();
+    ReleaseRoom();
     return result;
 }
 
@@ -288,28 +281,9 @@ void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client, const CPixelB
 
 template <class F>
 void COscilloscopeChannel::ForEachMarker(const RECT& client, F&& draw) const {
-    const std::uint32_t count = PointCount();
-    bool spaced = false;  // a decimated trace has drawn a marker, at x lastX
-    LONG lastX = 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const POINT p = m_points[i];
-        if (IsNoPoint(p)) continue;  // a sample that is not finite
-        // A marker wholly outside the client area would draw nothing, and one at the point just
-        // drawn would draw the same pixels again (nothing else was drawn in between). The client
-        // area, not the part a paint composes: a decimated trace spaces its markers out as the
-        // whole picture does.
-        if (p.x < client.left - kMarkerReach || p.x > client.right + kMarkerReach ||
-            p.y < client.top - kMarkerReach || p.y > client.bottom + kMarkerReach)
-            continue;
-        if (i > 0 && p.x == m_points[i - 1].x && p.y == m_points[i - 1].y) continue;
-        if (m_decimated) {
-            // Either direction of X: a view may run from right to left.
-            if (spaced && std::abs(std::int64_t{p.x} - lastX) < kDecimatedMarkerSpacing) continue;
-            spaced = true;
-            lastX = p.x;
-        }
-        draw(p);
-    }
+    // The client area, not the part a paint composes: a decimated trace spaces its markers out as
+    // the whole picture does.
+    ForEachMarkerPoint(m_points.get(), PointCount(), m_decimated, client, draw);
 }
 
 bool COscilloscopeChannel::PrepareMarkerSprite(int style) {

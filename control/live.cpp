@@ -23,8 +23,11 @@ void COscilloscope::SetFrozen(bool frozen) {
         }
         if (m_feed.Freeze(shown, counts) == FeedChange::None) return;  // IsFrozen tells
         // The channels may read the rings, which move on: they read the copy while frozen.
-        for (int i = 0; i < kChannelCount; ++i)
-            if (m_channels[i].m_values) m_channels[i].m_values = m_feed.FrozenSamples(i);
+        for (int i = 0; i < kChannelCount; ++i) {
+            if (!m_channels[i].m_values) continue;
+            m_channels[i].m_values = m_feed.FrozenSamples(i);
+            m_channels[i].m_summary = m_feed.FrozenSummary(i);
+        }
         return;
     }
     const FeedChange change = m_feed.Unfreeze();

@@ -28,14 +28,6 @@ void MoveChild(CWindow& window, const RECT& rect) {
     if (window.m_hWnd) window.MoveWindow(rect, TRUE);
 }
 
-// Room for count points, or none. A byte count beyond the address space fails like any other
-// allocation: new[] would throw for it even without exceptions asked for.
-std::unique_ptr<POINT[]> NewPoints(std::uint32_t count) {
-    if (std::uint64_t{count} * sizeof(POINT) > static_cast<std::uint64_t>(PTRDIFF_MAX))
-        return nullptr;
-    return std::unique_ptr<POINT[]>(new (std::nothrow) POINT[count]);
-}
-
 // A colour set as the children take it: the axes' background resolved as they paint it.
 COscilloscopeColors AsApplied(const COscilloscopeColors& colors) {
     COscilloscopeColors applied = colors;
@@ -169,11 +161,17 @@ void COscilloscope::Show(const CFeedView& view) {
         channel.m_firstIndex = firstIndex;
         channel.m_values = values ? values[i] : nullptr;
         channel.m_count = count;
-        channel.m_points.reset();
-        // No samples need no points. Without points the samples are not read either: a count
-        // too large for its points is as large a buffer, which cannot be there.
-        if (channel.m_values) channel.m_points = NewPoints(count);
-        if (channel.m_points && !(view.m_keep & kZoomY)) channel.AutoRange();
+        channel.m_summary = view.m_summaries[i];
+        // Borrowed samples need room for all their points, reused while it fits. Without it the
+        // samples are not read either: a count too large for its points is as large a buffer,
+        // which cannot be there. Summarised ones are drawn from a few points a column, for
+        // which UpdatePoints makes room.
+        bool readable = channel.IsSummarised();
+        if (!channel.m_values)
+            channel.ReleaseRoom();  // no samples need no points
+        else if (!readable)
+            readable = channel.ReserveRoom(count);
+        if (readable && !(view.m_keep & kZoomY)) channel.AutoRange();
         channel.UpdatePoints();
         leftChanged[i] = m_leftAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
         rightChanged[i] = m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);

@@ -1,6 +1,8 @@
 #include "scope/core/channel_model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "scope/core/defaults.h"
 #include "scope/core/projection.h"
@@ -15,8 +17,9 @@ void COscilloscopeChannelModel::InitDefaults() {
     m_yMax = 1.0;
     m_firstIndex = 0;
     m_values = nullptr;
-    m_points.reset();
+    ReleaseRoom();
     m_count = 0;
+    m_summary = nullptr;
     m_decimated = false;
     m_pointCount = 0;
     m_backColor = kDefaults.m_stripBack;
@@ -38,7 +41,11 @@ void COscilloscopeChannelModel::AutoRange() {
     const bool reset = m_host->IsRangeReset() || m_count == 1;
 
     double first, lo, hi;
-    if (!FiniteRange(m_values, m_count, first, lo, hi)) return;  // no usable sample
+    std::size_t start = 0;
+    const bool summarised = m_summary && m_summary->Locate(m_values, m_count, start);
+    if (summarised ? !SummarisedRange(*m_summary, start, m_values, m_count, first, lo, hi)
+                   : !FiniteRange(m_values, m_count, first, lo, hi))
+        return;  // no usable sample
 
     // A data range that is not finite (only a direct write makes one) cannot take part in the
     // union; it is replaced as by a reset.
@@ -74,7 +81,28 @@ void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
     m_yScale = ScaleOf(static_cast<double>(client.bottom) - client.top, m_yMin, m_yMax);
     m_decimated = false;
     m_pointCount = m_count;
-    if (!HasPoints()) return;
+    if (!m_values || m_count < 1) return;
+
+    std::size_t start = 0;
+    const bool summarised = m_summary && m_summary->Locate(m_values, m_count, start);
+    // A room of a host's own holds m_count points, never fewer than either path writes.
+    const bool ours = !m_points || m_points.get() == m_room;
+    if (summarised && IsDecimated(m_count, client) &&
+        SummarisedPoints(*m_summary, start, m_count, m_firstIndex, m_xMin, m_xScale, m_yMin,
+                         m_yScale, client, kMarkerReach, m_summarised)) {
+        const std::uint32_t n = static_cast<std::uint32_t>(m_summarised.size());
+        // With room to spare: the count moves a little from one update to the next.
+        const bool fits = m_points && m_points.get() == m_room && m_roomSize >= n;
+        if (ours && !fits && !ReserveRoom(n + n / 2)) return;
+        std::copy(m_summarised.begin(), m_summarised.end(), m_points.get());
+        m_pointCount = n;
+        m_decimated = true;
+        return;
+    }
+    // Every sample's point: a room this model made for fewer grows. Borrowed samples without
+    // room are not read (the control makes it when they are given).
+    if (!m_points && !summarised) return;
+    if (ours && !ReserveRoom(m_count)) return;
 
     ProjectPoints(m_values, m_count, m_firstIndex, m_xMin, m_xScale, m_yMin, m_yScale, client,
                   m_points.get(), m_columns);
@@ -82,4 +110,29 @@ void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
         m_pointCount = DecimatePoints(m_points.get(), m_count);
         m_decimated = true;
     }
+}
+
+void COscilloscopeChannelModel::ReleaseRoom() {
+    m_points.reset();
+    m_room = nullptr;
+    m_roomSize = 0;
+}
+
+bool COscilloscopeChannelModel::ReserveRoom(std::uint32_t count) {
+    if (m_points && m_points.get() == m_room && m_roomSize >= count) return true;
+    ReleaseRoom();
+    // A byte count beyond the address space fails like any other allocation: new[] would throw
+    // for it even without exceptions asked for.
+    if (std::uint64_t{count} * sizeof(POINT) > static_cast<std::uint64_t>(PTRDIFF_MAX))
+        return false;
+    m_points.reset(new (std::nothrow) POINT[std::max<std::uint32_t>(count, 1)]);
+    if (!m_points) return false;
+    m_room = m_points.get();
+    m_roomSize = count;
+    return true;
+}
+
+bool COscilloscopeChannelModel::IsSummarised() const {
+    std::size_t start = 0;
+    return m_summary && m_summary->Locate(m_values, m_count, start);
 }

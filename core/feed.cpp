@@ -81,12 +81,24 @@ FeedChange COscilloscopeFeed::Freeze(const double* const (&shown)[kChannelCount]
         for (std::vector<double>& copy : m_frozenSamples) std::vector<double>().swap(copy);
         return FeedChange::None;
     }
+    // Without its summary a copy is drawn sample by sample.
+    for (int i = 0; i < kChannelCount; ++i) {
+        std::vector<double>& copy = m_frozenSamples[i];
+        CSampleSummary& summary = m_frozenSummaries[i];
+        if (summary.Allocate(copy.data(), copy.size(), copy.size()))
+            summary.Update(0, copy.size(), copy.size());
+    }
     m_frozen = true;
     return FeedChange::Stored;
 }
 
 const double* COscilloscopeFeed::FrozenSamples(int channel) const {
     return m_frozenSamples[channel].data();
+}
+
+const CSampleSummary* COscilloscopeFeed::FrozenSummary(int channel) const {
+    const CSampleSummary& summary = m_frozenSummaries[channel];
+    return summary.Capacity() ? &summary : nullptr;
 }
 
 FeedChange COscilloscopeFeed::Unfreeze() {
@@ -108,8 +120,10 @@ FeedChange COscilloscopeFeed::HistoryStepped(std::size_t undoDepth) const {
 
 CFeedView COscilloscopeFeed::View(int lastPoints, unsigned zoomsInEffect, double xMin) {
     // Unfrozen, the channels are about to read what this view gives, no longer the copy.
-    if (!m_frozen)
+    if (!m_frozen) {
+        for (CSampleSummary& summary : m_frozenSummaries) summary.Reset();
         for (std::vector<double>& copy : m_frozenSamples) std::vector<double>().swap(copy);
+    }
     if (m_source == FeedSource::Owned) return OwnedView(lastPoints, zoomsInEffect, xMin);
     CFeedView view;
     if (m_source == FeedSource::Borrowed) {
@@ -127,7 +141,10 @@ CFeedView COscilloscopeFeed::OwnedView(int lastPoints, unsigned zoomsInEffect, d
     view.m_tick = m_ownedTick;
     view.m_count = std::min(stored, static_cast<std::uint32_t>(std::max(lastPoints, 1)));
     view.m_hasValues = true;
-    for (int i = 0; i < kChannelCount; ++i) view.m_values[i] = m_rings[i].Newest(view.m_count);
+    for (int i = 0; i < kChannelCount; ++i) {
+        view.m_values[i] = m_rings[i].Newest(view.m_count);
+        view.m_summaries[i] = &m_rings[i].Summary();
+    }
 
     // Only a view that shows the owned samples already follows them; after a SetData, or
     // before any zoom, every range is new.

@@ -30,8 +30,10 @@ struct CFeedView {
     std::uint32_t m_tick = 0;  // one past the newest sample
     std::uint32_t m_count = 0;
     const double* m_values[kChannelCount] = {};  // null for a channel without samples
-    bool m_hasValues = false;                    // false: the values array itself was null
-    unsigned m_keep = 0;                         // kZoomX, kZoomY: the ranges a live zoom keeps
+    // The summaries of owned samples, which m_values point into; null for borrowed ones.
+    const CSampleSummary* m_summaries[kChannelCount] = {};
+    bool m_hasValues = false;  // false: the values array itself was null
+    unsigned m_keep = 0;       // kZoomX, kZoomY: the ranges a live zoom keeps
     double m_shift = 0.0;
 
     const double* const* Values() const { return m_hasValues ? m_values : nullptr; }
@@ -59,8 +61,10 @@ public:
     // None when already frozen or when the copy cannot be had, which leaves the feed unfrozen.
     FeedChange Freeze(const double* const (&shown)[kChannelCount],
                       const std::uint32_t (&counts)[kChannelCount]);
-    // The copy of what channel i showed when frozen (null or not, where it showed none).
+    // The copy of what channel i showed when frozen (null or not, where it showed none), and its
+    // summary (null where it could not be had).
     const double* FrozenSamples(int channel) const;
+    const CSampleSummary* FrozenSummary(int channel) const;
     // Shows the last input again (Stored when there is none); None when not frozen. The copy
     // stays until the next View, so that the channels can still read it until then.
     FeedChange Unfreeze();
@@ -102,4 +106,5 @@ private:
 
     bool m_frozen = false;
     std::vector<double> m_frozenSamples[kChannelCount];
+    CSampleSummary m_frozenSummaries[kChannelCount];  // of the copies, while they are kept
 };

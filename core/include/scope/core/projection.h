@@ -31,6 +31,9 @@ private:
     std::int32_t m_left = 0;
 };
 
+// No marker reaches further from its point than this; one further outside draws nothing.
+constexpr int kMarkerReach = 6;
+
 // The point written for a sample that is not finite: the trace breaks there and no marker is
 // drawn. Finite samples never give it: both coordinates would need an origin below -2^31 + 2^26,
 // which no client rectangle of a window has.
@@ -49,6 +52,38 @@ void ForEachPointRun(const POINT* points, std::size_t count, Run&& run) {
         const std::size_t first = i;
         while (i < count && !IsNoPoint(points[i])) ++i;
         if (i > first) run(points + first, i - first);
+    }
+}
+
+// A decimated trace has a marker only this many columns or more from the last one drawn: the
+// markers are 7 pixels wide, so they then stand side by side instead of in a smear.
+constexpr int kDecimatedMarkerSpacing = 7;
+
+// Calls draw(p) for every point of points whose marker can show, in order: not kNoPoint, within
+// kMarkerReach of the client area, not the point just before it again, and in a decimated trace
+// kDecimatedMarkerSpacing columns from the last one drawn.
+template <class Draw>
+void ForEachMarkerPoint(const POINT* points, std::uint32_t count, bool decimated,
+                        const RECT& client, Draw&& draw) {
+    bool spaced = false;  // a decimated trace has drawn a marker, at x lastX
+    std::int64_t lastX = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const POINT p = points[i];
+        if (IsNoPoint(p)) continue;  // a sample that is not finite
+        // A marker wholly outside the client area would draw nothing, and one at the point just
+        // drawn would draw the same pixels again (nothing else was drawn in between).
+        if (p.x < client.left - kMarkerReach || p.x > client.right + kMarkerReach ||
+            p.y < client.top - kMarkerReach || p.y > client.bottom + kMarkerReach)
+            continue;
+        if (i > 0 && p.x == points[i - 1].x && p.y == points[i - 1].y) continue;
+        if (decimated) {
+            // Either direction of X: a view may run from right to left.
+            const std::int64_t distance = std::int64_t{p.x} - lastX;
+            if (spaced && (distance < 0 ? -distance : distance) < kDecimatedMarkerSpacing) continue;
+            spaced = true;
+            lastX = p.x;
+        }
+        draw(p);
     }
 }
 
