@@ -87,9 +87,10 @@ void CSampleQueue::Close() {
     m_context = nullptr;
 }
 
-void CSampleQueue::Pause() {
-    m_gate.fetch_or(kPaused, std::memory_order_acq_rel);
+bool CSampleQueue::Pause() {
+    const std::uint32_t gate = m_gate.fetch_or(kPaused, std::memory_order_acq_rel);
     WaitForProducer();
+    return !(gate & kPaused);
 }
 
 void CSampleQueue::Resume() {

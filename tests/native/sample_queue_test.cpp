@@ -190,7 +190,7 @@ std::uint32_t StressBatch(std::uint64_t n) {
 }
 
 #if defined(__SANITIZE_THREAD__)
-constexpr std::uint64_t kStressSamples = 250'000;  // a channel: ThreadSanitizer is ~50x slower
+constexpr std::uint64_t kStressSamples = 2'500'000;  // a channel: 2 x 10^7 in all, ThreadSanitizer is slow
 #else
 constexpr std::uint64_t kStressSamples = 12'500'000;  // a channel: 10^8 samples in all
 #endif

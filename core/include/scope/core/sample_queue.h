@@ -53,8 +53,9 @@ public:
     void Close();
     bool IsOpen() const { return m_gate.load(std::memory_order_relaxed) & kOpen; }
     // Pausing refuses batches, counted as dropped, until Resume; Pause returns once no producer
-    // is inside Push, so the GUI thread can take what is queued and resize undisturbed.
-    void Pause();
+    // is inside Push, so the GUI thread can take what is queued and resize undisturbed. False
+    // when already paused: only the one who paused resumes.
+    bool Pause();
     void Resume();
     // While paused or closed: frees the storage with what it holds, the next batch allocates
     // the new capacity (at least 1).
