@@ -141,6 +141,7 @@ LRESULT CHostWindow::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandle
 void CHostWindow::ChangeCapacity(std::uint32_t capacity) {
     const std::uint64_t before = m_scope.GetDroppedSamples();
     m_scope.SetCapacity(capacity);
+    ++m_capacityChanges;
     m_resizeDrops += m_scope.GetDroppedSamples() - before;
 }
 
@@ -264,6 +265,8 @@ LRESULT CHostWindow::OnStatus(UINT, WPARAM wParam, LPARAM, BOOL&) {
             return static_cast<LRESULT>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS));
         case stDrains:
             return clip(m_drains);
+        case stCapacityChanges:
+            return clip(m_capacityChanges);
         default:
             return -1;
     }

@@ -45,6 +45,7 @@ public:
         stWindows,           // windows of this thread, children included
         stGdiObjects,        // the process's GDI objects, as the system counts them
         stDrains,            // drains the control reported
+        stCapacityChanges,   // SetCapacity calls, the one at creation included
     };
     // The exit code: 0, or kOrderFailed or kDropped when the checks failed.
     static constexpr int kOrderFailed = 2;
@@ -106,4 +107,5 @@ private:
     std::uint64_t m_orderFailures = 0;
     std::uint64_t m_resizeDrops = 0;  // dropped while SetCapacity ran
     std::uint64_t m_drains = 0;
+    std::uint64_t m_capacityChanges = 0;
 };
