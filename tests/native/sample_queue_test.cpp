@@ -190,7 +190,8 @@ std::uint32_t StressBatch(std::uint64_t n) {
 }
 
 #if defined(__SANITIZE_THREAD__)
-constexpr std::uint64_t kStressSamples = 2'500'000;  // a channel: 2 x 10^7 in all, ThreadSanitizer is slow
+// A channel: 2 x 10^7 samples in all, since ThreadSanitizer is some 50 times slower.
+constexpr std::uint64_t kStressSamples = 2'500'000;
 #else
 constexpr std::uint64_t kStressSamples = 12'500'000;  // a channel: 10^8 samples in all
 #endif
