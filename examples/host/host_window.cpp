@@ -14,6 +14,7 @@ constexpr COLORREF kColours[kChannelCount] = {
     RGB(0x80, 0xFF, 0x80), RGB(0xFF, 0x80, 0x80), RGB(0x80, 0x80, 0xFF), RGB(0xFF, 0xFF, 0x80),
     RGB(0x80, 0xFF, 0xFF), RGB(0xFF, 0x80, 0xFF), RGB(0xFF, 0xC0, 0x40), RGB(0xC0, 0xC0, 0xC0)};
 
+constexpr std::uint32_t kPeriod = 200;  // samples a period of the wave
 constexpr std::uint32_t kIndexMask = (1u << 28) - 1;
 constexpr double kQuantum = 1.0 / 4096;             // of the wave
 constexpr double kIndexUnit = 1.0 / 1099511627776;  // 2^-40: 28 bits below the quantum
@@ -70,9 +71,17 @@ CHostWindow::~CHostWindow() {
 }
 
 double CHostWindow::Sample(int channel, std::uint32_t x) {
-    const double pi = 3.14159265358979323846;
-    const double wave = std::floor(std::sin(2 * pi * (x / 200.0 + channel / 8.0)) / kQuantum);
-    return wave * kQuantum + (x & kIndexMask) * kIndexUnit;
+    // One period of the wave, worked out once: at 8 x 1 MS/s a sine a sample would cost the
+    // worker most of a core.
+    static const std::vector<double> period = [] {
+        const double pi = 3.14159265358979323846;
+        std::vector<double> wave(kPeriod);
+        for (std::uint32_t k = 0; k < kPeriod; ++k)
+            wave[k] = std::floor(std::sin(2 * pi * k / kPeriod) / kQuantum) * kQuantum;
+        return wave;
+    }();
+    const std::uint32_t phase = static_cast<std::uint32_t>(channel) * (kPeriod / kChannelCount);
+    return period[(x % kPeriod + phase) % kPeriod] + (x & kIndexMask) * kIndexUnit;
 }
 
 std::uint32_t CHostWindow::IndexOf(double sample) {
@@ -178,7 +187,8 @@ void CHostWindow::Produce(COscilloscope* scope, CHostOptions options, std::uint3
             const double late =
                 static_cast<double>(now.QuadPart - start.QuadPart) / frequency.QuadPart - due;
             if (late >= 0 || *stop) break;
-            ::Sleep(late < -0.002 ? 1 : 0);
+            // A sleep may run long; the batches then due follow at once, so the rate holds.
+            ::Sleep(1);
         }
         if (*stop) break;
         for (int c = 0; c < kChannelCount; ++c)
