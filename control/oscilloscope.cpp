@@ -141,6 +141,7 @@ bool COscilloscope::DrainQueue() {
     std::size_t batches = m_queue.Pending();
     const bool any = batches != 0;
     bool unshown = false;  // the last batch appended asks to be shown
+    bool ranged = false;   // the channels hold a view that was ranged and not projected
     CQueuedBatch batch;
     for (; batches && m_queue.Front(batch); --batches) {
         if (unshown) {
@@ -149,6 +150,7 @@ bool COscilloscope::DrainQueue() {
             m_rangingOnly = true;
             ShowFeed();
             m_rangingOnly = false;
+            ranged = true;
         }
         // A batch around the end of the queue's storage arrives in two parts: the rings take
         // them as one, and only the whole is shown.
@@ -159,7 +161,8 @@ bool COscilloscope::DrainQueue() {
         m_queue.Pop();
         unshown = change == FeedChange::Show;
     }
-    if (unshown) ShowFeed();
+    // A ranged view is never left for a paint: its points are not there.
+    if (unshown || ranged) ShowFeed();
     m_draining = false;
     return any;
 }
