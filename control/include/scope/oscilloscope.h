@@ -144,8 +144,9 @@ public:
     // control's window exists, the window's thread running its message loop: it copies count
     // samples a channel, meant as AppendData's arguments are, into a queue of the control's own
     // and returns at once, never waiting for the window's thread. That thread appends them in
-    // the order queued, at most once a paint pass or a 10 ms timer, exactly as AppendData of the
-    // same batches would: the same rings, ranges, zoom and picture. The queue holds GetCapacity()
+    // the order queued, woken by one posted message and then by a 10 ms timer while batches keep
+    // coming, exactly as AppendData of the same batches would: the same rings, ranges, zoom and
+    // picture (the parent hears of each drain: OSCN_QUEUEDRAINED). The queue holds GetCapacity()
     // samples a channel not appended yet; a batch that does not fit beside them (or larger than
     // the capacity, or arriving while SetCapacity resizes the queue) is refused whole with
     // false, and its count added to GetDroppedSamples(). 0 samples queue nothing and return true
