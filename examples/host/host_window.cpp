@@ -222,26 +222,29 @@ void CHostWindow::Check(std::uint32_t count) {
     m_unseen += count - seen;
     const std::uint32_t from = reference.m_count - seen;
     for (std::uint32_t k = from; k < reference.m_count; ++k) {
-        const std::uint32_t index = IndexOf(reference.m_values[k]);
+        // The position: the 28 bits the sample keeps, and above them what the check expects.
+        const std::uint32_t bits = IndexOf(reference.m_values[k]);
+        std::uint32_t index = bits;
         bool inOrder = true;
+        if (m_checking) {
+            // What came after the last sample checked: the samples no check saw, then any
+            // that were dropped. Going back, or too far ahead, is out of order.
+            const std::uint32_t next = m_expected + static_cast<std::uint32_t>(m_unseen);
+            const std::uint32_t ahead = (bits - next) & kIndexMask;
+            if (ahead >= (1u << 27) || m_unseen >= (1u << 27))
+                inOrder = false;
+            else
+                m_skipped += ahead;
+            index = next + ahead;
+        }
         for (int c = 0; c < kChannelCount; ++c) {
             const COscilloscopeChannel& channel = m_scope.m_channels[c];
             inOrder &= channel.m_values && channel.m_count == reference.m_count &&
                        channel.m_values[k] == Sample(c, index);
         }
-        if (m_checking) {
-            // What came after the last sample checked: the samples no check saw, then any
-            // that were dropped. Going back, or too far ahead, is out of order.
-            const std::uint32_t ahead =
-                (index - m_expected - static_cast<std::uint32_t>(m_unseen)) & kIndexMask;
-            if (ahead >= (1u << 27) || m_unseen >= (1u << 27))
-                inOrder = false;
-            else
-                m_skipped += ahead;
-        }
         if (!inOrder) ++m_orderFailures;
         m_checking = true;
-        m_expected = (index + 1) & kIndexMask;
+        m_expected = index + 1;
         m_unseen = 0;
     }
     // Skipped samples are dropped ones, counted by the control, or lost.

@@ -98,8 +98,8 @@ private:
 
     std::thread m_worker;
     std::atomic<bool> m_stop{false};
-    // The order check: the index (28 bits) the next sample checked should have, the samples
-    // appended since the last check that no check saw, and the indices skipped.
+    // The order check: the position the next sample checked should have, the samples appended
+    // since the last check that no check saw, and the positions skipped.
     bool m_checking = false;
     std::uint32_t m_expected = 0;
     std::uint64_t m_unseen = 0;

@@ -141,6 +141,21 @@ TEST_F(Host, ItsWorkerFeedsTheControl) {
     EXPECT_GT(m_host.SendMessage(CHostWindow::kStatusMessage, CHostWindow::stDrains), 0);
 }
 
+// The check follows positions past the 28 bits a sample keeps of them: a worker that starts
+// just below 2^28 crosses it without a failure.
+TEST_F(Host, ItsOrderCheckFollowsPositionsPastTheBitsASampleKeeps) {
+    m_host.m_options.m_rate = 100000;
+    ASSERT_TRUE(m_host.m_scope.SetCapacity(m_host.m_options.Capacity()));
+    m_host.m_tick = (1u << 28) - 20000;  // where the worker starts; then the control's count
+    m_host.StartProducer();
+    PumpUntil([&] { return m_host.m_tick >= 40000 && m_host.m_tick < (1u << 27); }, 60000);
+    m_host.StopProducer();
+    const COscilloscopeChannel& channel = m_host.m_scope.m_channels[0];
+    ASSERT_GE(m_host.m_tick, 40000u);
+    EXPECT_LT(CHostWindow::IndexOf(channel.m_values[channel.m_count - 1]), 1u << 27);  // crossed
+    EXPECT_EQ(m_host.Verdict(), 0);
+}
+
 // The command line: the four options, each with a number above 0, in any order; anything else
 // is refused.
 TEST(HostOptions, ParsesTheFourOptionsAndRefusesTheRest) {
