@@ -6,11 +6,20 @@ std::uint32_t COscilloscope::GetCapacity() const {
 }
 
 bool COscilloscope::SetCapacity(std::uint32_t capacity) {
-    return Apply(m_feed.SetCapacity(capacity));
+    // What is queued is appended first, at the capacity it was queued for; batches that arrive
+    // meanwhile are refused and counted, and the queue takes the new capacity empty.
+    const bool paused = m_queue.Pause();
+    DrainQueueAndNotify();
+    const bool stored = Apply(m_feed.SetCapacity(capacity));
+    if (m_queue.Capacity() != GetCapacity()) m_queue.Resize(GetCapacity());
+    if (paused) m_queue.Resume();
+    return stored;
 }
 
 bool COscilloscope::AppendData(const double* const* values, std::uint32_t count) {
-    return Apply(m_feed.AppendData(values, count, m_lastPoints));
+    const bool stored = Apply(m_feed.AppendData(values, count, m_lastPoints));
+    SyncQueueCapacity();  // the first call chooses the capacity
+    return stored;
 }
 
 void COscilloscope::SetFrozen(bool frozen) {

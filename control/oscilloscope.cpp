@@ -14,6 +14,11 @@ constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPC
 
 // The timer on the control's window that ends a hold on SetData's invalidations.
 constexpr UINT_PTR kResumeTimer = 0x5C0F;
+// The timer that drains QueueData's batches while they keep coming. 10 ms, the shortest a timer
+// takes: at 1 MS/s a drain then takes some 10,000 samples a channel, and the display shows no
+// more pictures than that anyway.
+constexpr UINT_PTR kDrainTimer = 0x5C10;
+constexpr UINT kDrainInterval = USER_TIMER_MINIMUM;
 
 // A child whose creation failed has no window; invalidating "no window" would mean every window.
 // A child without area (hidden) can show nothing, and asking costs a call to the window server.
@@ -50,6 +55,8 @@ LRESULT COscilloscope::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 LRESULT COscilloscope::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    // From here on QueueData refuses; a producer inside it is waited for, never the reverse.
+    m_queue.Close();
     m_readout.Release();
     bHandled = FALSE;
     return 0;
@@ -61,6 +68,8 @@ void COscilloscope::CreateChildren() {
     m_colors = AsApplied(COscilloscopeColors());
     m_holdingPaints = false;  // a hold's timer went with any earlier window
     m_held = m_waiting = 0;
+    m_queueWindow = m_hWnd;
+    m_queue.Open(GetCapacity(), WakeQueue, this);
     const RECT none = {0, 0, 0, 0};
     for (COscilloscopeAxis* axis : {&m_topAxis, &m_bottomAxis}) axis->m_host = this;
     for (int i = 0; i < kChannelCount; ++i) m_leftAxes[i].m_host = m_rightAxes[i].m_host = this;
@@ -117,6 +126,83 @@ bool COscilloscope::Apply(FeedChange change) {
     return change != FeedChange::None;
 }
 
+bool COscilloscope::DrainQueue() {
+    if (m_draining) return false;
+    m_draining = true;
+    // Only the batches there now: later ones wait for the next drain.
+    std::size_t batches = m_queue.Pending();
+    const bool any = batches != 0;
+    bool unshown = false;  // the last batch appended asks to be shown
+    bool ranged = false;   // the channels hold a view that was ranged and not projected
+    CQueuedBatch batch;
+    for (; batches && m_queue.Front(batch); --batches) {
+        if (unshown) {
+            // Ranged as its AppendData would show it, since ranges grow with every view shown;
+            // the next batch's view replaces it before anything paints.
+            m_rangingOnly = true;
+            ShowFeed();
+            m_rangingOnly = false;
+            ranged = true;
+        }
+        // A batch around the end of the queue's storage arrives in two parts: the rings take
+        // them as one, and only the whole is shown.
+        FeedChange change = m_feed.AppendData(batch.m_first, batch.m_firstCount, m_lastPoints);
+        if (batch.m_count > batch.m_firstCount && change != FeedChange::None)
+            change =
+                m_feed.AppendData(batch.m_second, batch.m_count - batch.m_firstCount, m_lastPoints);
+        m_queue.Pop();
+        unshown = change == FeedChange::Show;
+    }
+    // A ranged view is never left for a paint: its points are not there.
+    if (unshown || ranged) ShowFeed();
+    m_draining = false;
+    return any;
+}
+
+void COscilloscope::DrainQueueAndNotify() {
+    const std::uint32_t first = m_feed.OwnedTick();
+    if (!DrainQueue()) return;
+    const HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    if (!parent) return;
+    NMOSCQUEUE note = {};
+    note.hdr.hwndFrom = m_hWnd;
+    note.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
+    note.hdr.code = OSCN_QUEUEDRAINED;
+    note.first = first;
+    note.count = m_feed.OwnedTick() - first;
+    ::SendMessageW(parent, WM_NOTIFY, note.hdr.idFrom, reinterpret_cast<LPARAM>(&note));
+}
+
+void COscilloscope::WakeQueue(void* context) {
+    // On the producer's thread: the window exists while the queue is open.
+    ::PostMessageW(static_cast<COscilloscope*>(context)->m_queueWindow, kQueueMessage, 0, 0);
+}
+
+LRESULT COscilloscope::OnQueueMessage(UINT, WPARAM, LPARAM, BOOL&) {
+    DrainQueueAndNotify();
+    SyncQueueCapacity();  // the first batch chose the rings' capacity
+    // The flag stays set, so the producer posts nothing more: the timer drains what follows,
+    // and clears the flag once the batches stop. Without a timer the next batch wakes us.
+    if (!SetTimer(kDrainTimer, kDrainInterval)) m_queue.ClearWake();
+    return 0;
+}
+
+void COscilloscope::SyncQueueCapacity() {
+    if (m_queue.Capacity() == GetCapacity() || m_draining) return;
+    const bool paused = m_queue.Pause();
+    DrainQueueAndNotify();
+    m_queue.Resize(GetCapacity());
+    if (paused) m_queue.Resume();
+}
+
+bool COscilloscope::QueueData(const double* const* values, std::uint32_t count) {
+    return m_queue.Push(values, count);
+}
+
+std::uint64_t COscilloscope::GetDroppedSamples() const {
+    return m_queue.Dropped();
+}
+
 void COscilloscope::ShowFeed() {
     const CFeedView view =
         m_feed.View(m_lastPoints, ZoomsInEffect(m_zoomAxes, m_undoStacks), m_channels[0].m_xMin);
@@ -151,6 +237,18 @@ void COscilloscope::Show(const CFeedView& view) {
     for (COscilloscopeChannel& channel : m_channels) {
         channel.m_xMin = first;
         channel.m_xMax = last;
+    }
+    if (m_rangingOnly) {
+        // What a shown view leaves behind for the next: the ranges. The axes show only the last
+        // view's, whose pixels do not depend on the views between.
+        for (int i = 0; i < kChannelCount; ++i) {
+            COscilloscopeChannel& channel = m_channels[i];
+            channel.m_firstIndex = firstIndex;
+            channel.m_values = values ? values[i] : nullptr;
+            channel.m_count = count;
+            if (channel.m_values && !(view.m_keep & kZoomY)) channel.AutoRange();
+        }
+        return;
     }
     const bool topChanged = m_topAxis.SetRange(first, last);
     const bool bottomChanged = m_bottomAxis.SetRange(first, last);
@@ -214,6 +312,22 @@ std::uint32_t COscilloscope::BitOf(const CWindow& child) {
 }
 
 LRESULT COscilloscope::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    if (wParam == kDrainTimer) {
+        if (m_queue.Pending()) {
+            DrainQueueAndNotify();
+            SyncQueueCapacity();
+            return 0;
+        }
+        // The batches stopped: the next one wakes us again. One that arrived between the look
+        // and the clearing found the flag set and posted nothing: whoever claims it drains.
+        KillTimer(kDrainTimer);
+        m_queue.ClearWake();
+        if (m_queue.Pending() && m_queue.ClaimWake()) {
+            DrainQueueAndNotify();
+            if (!SetTimer(kDrainTimer, kDrainInterval)) m_queue.ClearWake();
+        }
+        return 0;
+    }
     if (wParam != kResumeTimer) {
         bHandled = FALSE;
         return 0;
@@ -375,6 +489,7 @@ bool COscilloscope::SetChannelName(int channel, const wchar_t* name, const wchar
 void COscilloscope::SetLastPoints(int points) {
     m_lastPoints = std::max(points, 1);
     Apply(m_feed.SetLastPoints());  // frozen, the picture stays: unfreezing shows the new count
+    SyncQueueCapacity();            // until chosen, the capacity follows the count
 }
 
 void COscilloscope::SetColors(const COscilloscopeColors& given) {

@@ -1,7 +1,8 @@
 // A Windows-side helper for driving the sample program from outside:
-//   scopetool run PROGRAM [SECONDS]
-//                            runs it, waits (at most SECONDS, 300 by default) and prints
-//                            "exit code N": the real code, which Wine would cut to its low byte
+//   scopetool run PROGRAM [SECONDS [ARGUMENT...]]
+//                            runs it with the arguments, waits (at most SECONDS, 300 by default)
+//                            and prints "exit code N": the real code, which Wine would cut to its
+//                            low byte
 //   scopetool rect ID        prints "x y width height" of the main dialog's control ID in screen
 //                            coordinates (0: the dialog's client area)
 //   scopetool enabled ID     prints 1 or 0
@@ -11,6 +12,8 @@
 //   scopetool select ID N    selects item N of combo box ID and notifies the dialog
 //   scopetool resize W H     gives the window a client area of W x H and prints the one it got
 //   scopetool close          asks the window to close
+//   scopetool send M W       sends the window message M with wParam W and prints its answer;
+//                            fails when it does not answer within 10 s
 // "--window TITLE" first addresses another top-level window than the main dialog.
 #include <windows.h>
 
@@ -25,12 +28,19 @@ namespace {
 // The sample program's dialog, by the caption of its resource script (the build passes it).
 const wchar_t* g_caption = L"" SCOPE_MAIN_CAPTION;
 
-int Run(const wchar_t* program, DWORD seconds) {
+int Run(const wchar_t* program, DWORD seconds, int argc, wchar_t** argv) {
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    wchar_t commandLine[MAX_PATH + 2];
-    std::swprintf(commandLine, MAX_PATH + 2, L"\"%ls\"", program);
+    // The program, quoted, and the arguments for it as they came.
+    static wchar_t commandLine[32768];
+    int length = std::swprintf(commandLine, 32768, L"\"%ls\"", program);
+    for (int i = 0; i < argc && length > 0; ++i)
+        length += std::swprintf(commandLine + length, 32768 - length, L" %ls", argv[i]);
+    if (length < 0) {
+        std::printf("the command line is too long\n");
+        return 2;
+    }
     if (!::CreateProcessW(program, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                           &startup, &process)) {
         std::printf("cannot start the program: error %lu\n", ::GetLastError());
@@ -79,9 +89,21 @@ int wmain(int argc, wchar_t** argv) {
         argc -= 2;
         argv += 2;
     }
-    if ((argc == 3 || argc == 4) && !std::wcscmp(argv[1], L"run")) {
-        const unsigned long seconds = argc == 4 ? std::wcstoul(argv[3], nullptr, 10) : 300;
-        return Run(argv[2], seconds > 0 && seconds < 86400 ? static_cast<DWORD>(seconds) : 300);
+    if (argc >= 3 && !std::wcscmp(argv[1], L"run")) {
+        const unsigned long seconds = argc >= 4 ? std::wcstoul(argv[3], nullptr, 10) : 300;
+        return Run(argv[2], seconds > 0 && seconds < 86400 ? static_cast<DWORD>(seconds) : 300,
+                   argc > 4 ? argc - 4 : 0, argv + 4);
+    }
+    if (argc == 4 && !std::wcscmp(argv[1], L"send")) {
+        // A message to the window, its answer printed; none when it does not answer in 10 s.
+        const HWND window = Control(0);
+        DWORD_PTR answer = 0;
+        if (!window || !::SendMessageTimeoutW(window, static_cast<UINT>(Number(argv[2])),
+                                              static_cast<WPARAM>(Number(argv[3])), 0,
+                                              SMTO_ABORTIFHUNG, 10000, &answer))
+            return 1;
+        std::printf("%ld\n", static_cast<long>(answer));
+        return 0;
     }
     if (argc == 2 && !std::wcscmp(argv[1], L"close")) {
         const HWND window = Control(0);
@@ -131,9 +153,8 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
     std::printf(
-        "usage: scopetool [--window TITLE] run PROGRAM [SECONDS] | rect ID | enabled ID | text ID "
-        "TEXT |"
-        " select ID N | resize W H | close\n"
+        "usage: scopetool [--window TITLE] run PROGRAM [SECONDS [ARGUMENT...]] | rect ID | "
+        "enabled ID | text ID TEXT | select ID N | resize W H | close | send MESSAGE WPARAM\n"
         "       scopetool [--window TITLE] position ID\n");
     return 2;
 }

@@ -1,7 +1,11 @@
 #include "host_window.h"
 
+#include <algorithm>
 #include <cmath>
-#include <memory>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -10,15 +14,79 @@ constexpr COLORREF kColours[kChannelCount] = {
     RGB(0x80, 0xFF, 0x80), RGB(0xFF, 0x80, 0x80), RGB(0x80, 0x80, 0xFF), RGB(0xFF, 0xFF, 0x80),
     RGB(0x80, 0xFF, 0xFF), RGB(0xFF, 0x80, 0xFF), RGB(0xFF, 0xC0, 0x40), RGB(0xC0, 0xC0, 0xC0)};
 
+constexpr std::uint32_t kPeriod = 200;  // samples a period of the wave
+constexpr std::uint32_t kIndexMask = (1u << 28) - 1;
+constexpr double kQuantum = 1.0 / 4096;             // of the wave
+constexpr double kIndexUnit = 1.0 / 1099511627776;  // 2^-40: 28 bits below the quantum
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+    ++*reinterpret_cast<LRESULT*>(count);
+    ::EnumChildWindows(window, CountWindow, count);
+    return TRUE;
+}
+
 }  // namespace
+
+bool CHostOptions::Parse(const char* commandLine) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = commandLine ? commandLine : "";; ++p) {
+        if (*p && *p != ' ' && *p != '\t') {
+            word += *p;
+            continue;
+        }
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+        if (!*p) break;
+    }
+    for (std::size_t i = 0; i < words.size(); i += 2) {
+        if (i + 1 >= words.size()) return false;
+        const char* value = words[i + 1].c_str();
+        char* end = nullptr;
+        const double number = std::strtod(value, &end);
+        if (end == value || *end || !(number > 0) || number > 4294967295.0) return false;
+        const std::string& name = words[i];
+        if (name == "--rate")
+            m_rate = number;
+        else if (name == "--batch")
+            m_batch = static_cast<std::uint32_t>(number);
+        else if (name == "--points" && number <= 2147483647.0)
+            m_points = static_cast<int>(number);
+        else if (name == "--capacity")
+            m_capacity = static_cast<std::uint32_t>(number);
+        else
+            return false;
+    }
+    return m_batch >= 1 && m_points >= 1;
+}
+
+std::uint32_t CHostOptions::Capacity() const {
+    if (m_capacity) return m_capacity;
+    const double wanted = std::max({m_rate / 2, static_cast<double>(m_points), 1000.0});
+    return static_cast<std::uint32_t>(std::min(wanted, 16777216.0));
+}
 
 CHostWindow::~CHostWindow() {
     StopProducer();  // a window never created, or destroyed without WM_DESTROY reaching us
 }
 
 double CHostWindow::Sample(int channel, std::uint32_t x) {
-    const double pi = 3.14159265358979323846;
-    return std::sin(2 * pi * (x / 200.0 + channel / 8.0));
+    // One period of the wave, worked out once: at 8 x 1 MS/s a sine a sample would cost the
+    // worker most of a core.
+    static const std::vector<double> period = [] {
+        const double pi = 3.14159265358979323846;
+        std::vector<double> wave(kPeriod);
+        for (std::uint32_t k = 0; k < kPeriod; ++k)
+            wave[k] = std::floor(std::sin(2 * pi * k / kPeriod) / kQuantum) * kQuantum;
+        return wave;
+    }();
+    const std::uint32_t phase = static_cast<std::uint32_t>(channel) * (kPeriod / kChannelCount);
+    return period[(x % kPeriod + phase) % kPeriod] + (x & kIndexMask) * kIndexUnit;
+}
+
+std::uint32_t CHostWindow::IndexOf(double sample) {
+    const double wave = std::floor(sample / kQuantum) * kQuantum;
+    return static_cast<std::uint32_t>((sample - wave) / kIndexUnit) & kIndexMask;
 }
 
 LRESULT CHostWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
@@ -35,7 +103,9 @@ LRESULT CHostWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_scope.m_topAxisVisible = true;
     m_scope.m_rightAxesVisible = true;
     m_scope.m_marginDivisor = 2.0;
-    m_scope.m_lastPoints = kPoints;
+    m_scope.SetLastPoints(m_options.m_points);
+    // Before the first batch, so that the queue has it from the start.
+    ChangeCapacity(m_options.Capacity());
     m_scope.SetCursorReadout(true);
     m_scope.RecalcLayout();
     StartProducer();
@@ -50,73 +120,183 @@ LRESULT CHostWindow::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&) {
 }
 
 LRESULT CHostWindow::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    // Space freezes and unfreezes; holding it down does not toggle again with every repeat.
-    if (wParam != VK_SPACE || (lParam & (1 << 30))) {
-        bHandled = wParam == VK_SPACE;
-        return 0;
+    // Holding a key down does not act again with every repeat.
+    if (lParam & (1 << 30)) return 0;
+    switch (wParam) {
+        case VK_SPACE:
+            m_scope.SetFrozen(!m_scope.IsFrozen());
+            break;
+        case 'O':
+            m_scope.ZoomHistory(zsOut);
+            break;
+        case 'I':
+            m_scope.ZoomHistory(zsIn);
+            break;
+        case 'T':
+            m_scope.ZoomHistory(zsTop);
+            break;
+        case 'C': {
+            const std::uint32_t chosen = m_options.Capacity();
+            ChangeCapacity(m_scope.GetCapacity() == chosen && chosen <= 8388608 ? 2 * chosen
+                                                                                : chosen);
+            break;
+        }
+        default:
+            bHandled = FALSE;
     }
-    m_scope.SetFrozen(!m_scope.IsFrozen());
     return 0;
+}
+
+void CHostWindow::ChangeCapacity(std::uint32_t capacity) {
+    const std::uint64_t before = m_scope.GetDroppedSamples();
+    m_scope.SetCapacity(capacity);
+    ++m_capacityChanges;
+    m_resizeDrops += m_scope.GetDroppedSamples() - before;
 }
 
 void CHostWindow::StartProducer() {
     if (m_worker.joinable() || !m_hWnd) return;
     m_stop = false;
-    m_worker = std::thread(Produce, m_hWnd, m_tick, &m_stop);
+    m_worker = std::thread(Produce, &m_scope, m_options, m_tick, &m_stop);
 }
 
 void CHostWindow::StopProducer() {
-    if (m_worker.joinable()) {
-        m_stop = true;
-        m_worker.join();
-    }
-    // The batches it posted that no one took: only this window knows to free them.
-    MSG msg;
-    if (m_hWnd)
-        while (::PeekMessage(&msg, m_hWnd, kSamplesMessage, kSamplesMessage, PM_REMOVE))
-            delete reinterpret_cast<Batch*>(msg.lParam);
+    if (!m_worker.joinable()) return;
+    m_stop = true;
+    m_worker.join();
+    // What it queued is appended now, so that m_tick is where a new worker goes on from.
+    ChangeCapacity(m_scope.GetCapacity());
 }
 
-void CHostWindow::Produce(HWND window, std::uint32_t first, std::atomic<bool>* stop) {
-    while (!*stop) {
-        ::Sleep(kPeriod);
-        auto batch = std::make_unique<Batch>();
-        batch->m_first = first;
-        for (int c = 0; c < kChannelCount; ++c) {
-            batch->m_values[c].resize(kBatch);
-            for (std::uint32_t k = 0; k < kBatch; ++k) batch->m_values[c][k] = Sample(c, first + k);
+void CHostWindow::Produce(COscilloscope* scope, CHostOptions options, std::uint32_t first,
+                          std::atomic<bool>* stop) {
+    std::vector<double> values[kChannelCount];
+    const double* pointers[kChannelCount];
+    for (int c = 0; c < kChannelCount; ++c) {
+        values[c].resize(options.m_batch);
+        pointers[c] = values[c].data();
+    }
+    LARGE_INTEGER frequency, start, now;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    for (std::uint64_t made = 0; !*stop; made += options.m_batch) {
+        // The batch is due once the rate has made its last sample.
+        const double due = static_cast<double>(made + options.m_batch) / options.m_rate;
+        for (;;) {
+            ::QueryPerformanceCounter(&now);
+            const double late =
+                static_cast<double>(now.QuadPart - start.QuadPart) / frequency.QuadPart - due;
+            if (late >= 0 || *stop) break;
+            // A sleep may run long; the batches then due follow at once, so the rate holds.
+            ::Sleep(1);
         }
-        // Posted, the batch belongs to the window; not posted (the window is gone), to us.
-        if (!::PostMessage(window, kSamplesMessage, 0, reinterpret_cast<LPARAM>(batch.get())))
-            return;
-        batch.release();
-        first += kBatch;
+        if (*stop) break;
+        for (int c = 0; c < kChannelCount; ++c)
+            for (std::uint32_t k = 0; k < options.m_batch; ++k) values[c][k] = Sample(c, first + k);
+        // Refused (the queue full, resizing, or the window gone): counted by the control.
+        scope->QueueData(pointers, options.m_batch);
+        first += options.m_batch;
     }
 }
 
-LRESULT CHostWindow::OnSamples(UINT, WPARAM, LPARAM lParam, BOOL&) {
-    const std::unique_ptr<Batch> batch(reinterpret_cast<Batch*>(lParam));
-    if (batch) Append(*batch);
+LRESULT CHostWindow::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->hwndFrom != m_scope.m_hWnd || header->code != OSCN_QUEUEDRAINED) {
+        bHandled = FALSE;
+        return 0;
+    }
+    const NMOSCQUEUE* note = reinterpret_cast<const NMOSCQUEUE*>(lParam);
+    m_tick = note->first + note->count;
+    ++m_drains;
+    if (m_scope.IsFrozen())
+        m_unseen += note->count;  // the channels show the frozen copy
+    else
+        Check(note->count);
     return 0;
 }
 
-void CHostWindow::Append(const Batch& batch) {
-    const double* values[kChannelCount];
-    for (int c = 0; c < kChannelCount; ++c) values[c] = batch.m_values[c].data();
-    const auto count = static_cast<std::uint32_t>(batch.m_values[0].size());
-    // The control copies the samples: the batch can go as soon as this returns.
-    if (m_scope.AppendData(values, count)) m_tick = batch.m_first + count;
+void CHostWindow::Check(std::uint32_t count) {
+    const COscilloscopeChannel& reference = m_scope.m_channels[0];
+    if (!reference.m_values) return;
+    const std::uint32_t seen = std::min(count, reference.m_count);
+    m_unseen += count - seen;
+    const std::uint32_t from = reference.m_count - seen;
+    for (std::uint32_t k = from; k < reference.m_count; ++k) {
+        // The position: the 28 bits the sample keeps, and above them what the check expects.
+        const std::uint32_t bits = IndexOf(reference.m_values[k]);
+        std::uint32_t index = bits;
+        bool inOrder = true;
+        if (m_checking) {
+            // What came after the last sample checked: the samples no check saw, then any
+            // that were dropped. Going back, or too far ahead, is out of order.
+            const std::uint32_t next = m_expected + static_cast<std::uint32_t>(m_unseen);
+            const std::uint32_t ahead = (bits - next) & kIndexMask;
+            if (ahead >= (1u << 27) || m_unseen >= (1u << 27))
+                inOrder = false;
+            else
+                m_skipped += ahead;
+            index = next + ahead;
+        }
+        for (int c = 0; c < kChannelCount; ++c) {
+            const COscilloscopeChannel& channel = m_scope.m_channels[c];
+            inOrder &= channel.m_values && channel.m_count == reference.m_count &&
+                       channel.m_values[k] == Sample(c, index);
+        }
+        if (!inOrder) ++m_orderFailures;
+        m_checking = true;
+        m_expected = index + 1;
+        m_unseen = 0;
+    }
+    // Skipped samples are dropped ones, counted by the control, or lost.
+    if (m_skipped > m_scope.GetDroppedSamples()) ++m_orderFailures, m_skipped = 0;
+}
+
+int CHostWindow::Verdict() const {
+    if (m_orderFailures) return kOrderFailed;
+    if (m_scope.GetDroppedSamples() > m_resizeDrops) return kDropped;
+    return 0;
+}
+
+LRESULT CHostWindow::OnStatus(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    const auto clip = [](std::uint64_t n) {
+        return static_cast<LRESULT>(std::min<std::uint64_t>(n, 0x7FFFFFFF));
+    };
+    switch (wParam) {
+        case stOrderFailures:
+            return clip(m_orderFailures);
+        case stUnexplainedDrops:
+            return clip(m_scope.GetDroppedSamples() - m_resizeDrops);
+        case stAppended:
+            return static_cast<LRESULT>(m_tick & 0x7FFFFFFF);
+        case stWindows: {
+            LRESULT count = 0;
+            ::EnumThreadWindows(::GetCurrentThreadId(), CountWindow,
+                                reinterpret_cast<LPARAM>(&count));
+            return count;
+        }
+        case stGdiObjects:
+            return static_cast<LRESULT>(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS));
+        case stDrains:
+            return clip(m_drains);
+        case stCapacityChanges:
+            return clip(m_capacityChanges);
+        default:
+            return -1;
+    }
 }
 
 void CHostWindow::Feed() {
-    Batch batch;
-    batch.m_first = m_tick;
-    for (int c = 0; c < kChannelCount; ++c) batch.m_values[c].assign(1, Sample(c, m_tick));
-    Append(batch);
+    const double* values[kChannelCount];
+    double samples[kChannelCount];
+    for (int c = 0; c < kChannelCount; ++c) {
+        samples[c] = Sample(c, m_tick);
+        values[c] = &samples[c];
+    }
+    if (m_scope.AppendData(values, 1)) ++m_tick;
 }
 
 LRESULT CHostWindow::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     StopProducer();
-    ::PostQuitMessage(0);
+    ::PostQuitMessage(Verdict());
     return 0;
 }

@@ -1,54 +1,83 @@
 // A resizable top-level window that creates the oscilloscope control as its child, shows all
 // eight channels and feeds them live with eight phases of one sine wave: a worker thread makes
-// the samples and posts them to the window, which appends them to the control. Space freezes
-// and unfreezes the picture.
+// the samples at the rate asked for and queues them with QueueData, never waiting for this
+// window. Each sample's value also encodes its index, so the window checks that what the control
+// shows arrives in order and that only counted samples go missing. Keys: Space freezes and
+// unfreezes; O, I and T step the zoom history Out, In and to the Top; C doubles the capacity or
+// halves it back.
 #pragma once
+
+#include <windows.h>
 
 #include <atomic>
 #include <cstdint>
 #include <thread>
-#include <vector>
 
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "scope/oscilloscope.h"
 
+// What the command line chooses: --rate HZ (samples a second a channel), --batch N (samples a
+// channel a QueueData), --points N (m_lastPoints), --capacity N (SetCapacity; by default half a
+// second of samples, at least --points).
+struct CHostOptions {
+    double m_rate = 100000.0;
+    std::uint32_t m_batch = 1000;
+    int m_points = 400;
+    std::uint32_t m_capacity = 0;
+
+    // Reads the options from a command line as WinMain gets it; false for anything else.
+    bool Parse(const char* commandLine);
+    std::uint32_t Capacity() const;
+};
+
 class CHostWindow : public CWindowImpl<CHostWindow> {
 public:
     DECLARE_WND_CLASS(L"WTL_OscilloscopeExample")
 
-    // lParam: a Batch* made by the worker, owned by the window once the message is posted.
-    static constexpr UINT kSamplesMessage = WM_APP + 1;
-    static constexpr UINT kPeriod = 20;         // milliseconds between two batches
-    static constexpr std::uint32_t kBatch = 4;  // samples a channel in one batch
-    static constexpr int kPoints = 400;         // sample positions on screen
-
-    // One batch of samples, kBatch a channel, oldest first, starting at position m_first.
-    struct Batch {
-        std::uint32_t m_first = 0;
-        std::vector<double> m_values[kChannelCount];
+    static constexpr int kPoints = 400;  // sample positions on screen by default
+    // Asks the window for one of its counts (wParam, a Status), for scripts that drive it.
+    static constexpr UINT kStatusMessage = WM_APP + 2;
+    enum Status {
+        stOrderFailures,     // shown samples out of order, or missing without being counted
+        stUnexplainedDrops,  // samples dropped other than while the capacity changed
+        stAppended,          // samples a channel appended (the low 31 bits)
+        stWindows,           // windows of this thread, children included
+        stGdiObjects,        // the process's GDI objects, as the system counts them
+        stDrains,            // drains the control reported
+        stCapacityChanges,   // SetCapacity calls, the one at creation included
     };
+    // The exit code: 0, or kOrderFailed or kDropped when the checks failed.
+    static constexpr int kOrderFailed = 2;
+    static constexpr int kDropped = 3;
 
     COscilloscope m_scope;
-    std::uint32_t m_tick = 0;  // one past the newest sample given to the control
+    CHostOptions m_options;
+    std::uint32_t m_tick = 0;  // one past the newest sample appended to the control
 
+    explicit CHostWindow(const CHostOptions& options = CHostOptions()) : m_options(options) {}
     ~CHostWindow();
 
-    // One more sample on every channel, appended on this thread (as a batch from the worker is).
+    // One more sample on every channel, appended on this thread.
     void Feed();
     // The worker: started when the window is created, stopped (and joined) when it is destroyed
-    // or asked to; stopping discards the batches it posted that were not taken yet. Both on the
-    // window's thread.
+    // or asked to; stopping appends what it queued. Both on the window's thread.
     void StartProducer();
     void StopProducer();
-    // The sample of channel c at position x: its phase is c eighths of a turn.
+    // The sample of channel c at position x: its phase is c eighths of a turn, quantised to
+    // 1/4096, and the low 28 bits of x in the bits below that.
     static double Sample(int channel, std::uint32_t x);
+    // The low 28 bits of the position a Sample encodes.
+    static std::uint32_t IndexOf(double sample);
+    // The checks so far: 0 while they hold, else the exit code they give.
+    int Verdict() const;
 
     BEGIN_MSG_MAP(CHostWindow)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_SIZE, OnSize)
     MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
-    MESSAGE_HANDLER(kSamplesMessage, OnSamples)
+    MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
+    MESSAGE_HANDLER(kStatusMessage, OnStatus)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     END_MSG_MAP()
 
@@ -56,12 +85,27 @@ private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnKeyDown(UINT, WPARAM, LPARAM, BOOL&);
-    LRESULT OnSamples(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnStatus(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
-    void Append(const Batch& batch);
-    // The worker's loop: a batch every kPeriod until told to stop.
-    static void Produce(HWND window, std::uint32_t first, std::atomic<bool>* stop);
+    // SetCapacity, with the samples it drops while the queue is resized put down to it.
+    void ChangeCapacity(std::uint32_t capacity);
+    // The newest count samples the channels show, against what came before them.
+    void Check(std::uint32_t count);
+    // The worker's loop: a batch when the rate makes it due, until told to stop.
+    static void Produce(COscilloscope* scope, CHostOptions options, std::uint32_t first,
+                        std::atomic<bool>* stop);
 
     std::thread m_worker;
     std::atomic<bool> m_stop{false};
+    // The order check: the position the next sample checked should have, the samples appended
+    // since the last check that no check saw, and the positions skipped.
+    bool m_checking = false;
+    std::uint32_t m_expected = 0;
+    std::uint64_t m_unseen = 0;
+    std::uint64_t m_skipped = 0;
+    std::uint64_t m_orderFailures = 0;
+    std::uint64_t m_resizeDrops = 0;  // dropped while SetCapacity ran
+    std::uint64_t m_drains = 0;
+    std::uint64_t m_capacityChanges = 0;
 };

@@ -155,13 +155,14 @@ await_program() {
     [ -n "$program" ] || fail "cannot find the program's process"
 }
 
-# start LOG TITLE [SECONDS]: runs $exe through scopetool, which ends it after SECONDS (300 by
-# default) and prints its real exit code into LOG; waits for its window and sets $launcher and
-# $program.
+# start LOG TITLE [SECONDS [ARGS...]]: runs $exe with ARGS through scopetool, which ends it
+# after SECONDS (300 by default) and prints its real exit code into LOG; waits for its window and
+# sets $launcher and $program.
 start() {
-    local seconds=${3:-300}
-    launch "$1" $((seconds + 30)) "$tool" run "$exe" "$seconds"
-    await_program "$2"
+    local log=$1 title=$2 seconds=${3:-300}
+    shift $(($# < 3 ? $# : 3))
+    launch "$log" $((seconds + 30)) "$tool" run "$exe" "$seconds" "$@"
+    await_program "$title"
 }
 
 finished() {  # SECONDS: waits that long at most for the launcher to end

@@ -33,6 +33,7 @@
 #include "scope/core/host.h"
 #include "scope/core/projection.h"
 #include "scope/core/raster.h"
+#include "scope/core/sample_queue.h"
 #include "scope/core/sample_ring.h"
 #include "scope/core/win_types.h"
 #include "scope/core/zoom.h"

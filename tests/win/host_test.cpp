@@ -35,7 +35,13 @@ protected:
         if (m_host.m_hWnd) m_host.DestroyWindow();
         DiscardPosted();  // its quit message
     }
-    CHostWindow m_host;
+    // A worker so slow that its first batch is never due: nothing is queued behind the tests.
+    static CHostOptions Idle() {
+        CHostOptions options;
+        options.m_rate = 1e-6;
+        return options;
+    }
+    CHostWindow m_host{Idle()};
 };
 
 TEST_F(Host, CreatesTheControlAsAChildThatShowsAllEightChannels) {
@@ -108,23 +114,88 @@ TEST_F(Host, FeedsEightPhasesOfOneWaveInARollingWindow) {
         EXPECT_EQ(channel.m_values[0], CHostWindow::Sample(c, 30));
         EXPECT_EQ(channel.m_values[CHostWindow::kPoints - 1], CHostWindow::Sample(c, 429));
         if (c > 0) {
-            EXPECT_NEAR(channel.m_values[0], scope.m_channels[c - 1].m_values[25], 1e-12) << c;
+            // The same wave, to its quantum; the index below it differs.
+            EXPECT_NEAR(channel.m_values[0], scope.m_channels[c - 1].m_values[25], 1.0 / 4096) << c;
         }
     }
     EXPECT_EQ(scope.m_channels[0].m_xMin, 30.0);
     EXPECT_EQ(scope.m_channels[0].m_xMax, 429.0);
 }
 
-// Batches from the worker thread, appended in order as the window takes them.
+// Batches queued by the worker thread, appended in order as the window takes them, and checked
+// by the window as they come.
 TEST_F(Host, ItsWorkerFeedsTheControl) {
+    m_host.m_options.m_rate = 100000;
+    ASSERT_TRUE(m_host.m_scope.SetCapacity(m_host.m_options.Capacity()));
     m_host.StartProducer();
-    PumpUntil([&] { return m_host.m_tick >= 3 * CHostWindow::kBatch; }, 30000);
-    ASSERT_GE(m_host.m_tick, 3 * CHostWindow::kBatch);
+    PumpUntil([&] { return m_host.m_tick >= 30000; }, 60000);
+    ASSERT_GE(m_host.m_tick, 30000u);
     m_host.StopProducer();
     const COscilloscopeChannel& channel = m_host.m_scope.m_channels[5];
-    ASSERT_EQ(channel.m_count, m_host.m_tick);
-    for (std::uint32_t x = 0; x < m_host.m_tick; ++x)
-        ASSERT_EQ(channel.m_values[x], CHostWindow::Sample(5, x)) << x;
+    ASSERT_EQ(channel.m_count, static_cast<std::uint32_t>(CHostWindow::kPoints));
+    ASSERT_EQ(channel.m_firstIndex + channel.m_count, m_host.m_tick);
+    for (std::uint32_t k = 0; k < channel.m_count; ++k)
+        ASSERT_EQ(channel.m_values[k], CHostWindow::Sample(5, channel.m_firstIndex + k)) << k;
+    EXPECT_EQ(m_host.Verdict(), 0);
+    EXPECT_EQ(m_host.SendMessage(CHostWindow::kStatusMessage, CHostWindow::stOrderFailures), 0);
+    EXPECT_GT(m_host.SendMessage(CHostWindow::kStatusMessage, CHostWindow::stDrains), 0);
+}
+
+// The check follows positions past the 28 bits a sample keeps of them: a worker that starts
+// just below 2^28 crosses it without a failure.
+TEST_F(Host, ItsOrderCheckFollowsPositionsPastTheBitsASampleKeeps) {
+    m_host.m_options.m_rate = 100000;
+    ASSERT_TRUE(m_host.m_scope.SetCapacity(m_host.m_options.Capacity()));
+    m_host.m_tick = (1u << 28) - 20000;  // where the worker starts; then the control's count
+    m_host.StartProducer();
+    PumpUntil([&] { return m_host.m_tick >= 40000 && m_host.m_tick < (1u << 27); }, 60000);
+    m_host.StopProducer();
+    const COscilloscopeChannel& channel = m_host.m_scope.m_channels[0];
+    ASSERT_GE(m_host.m_tick, 40000u);
+    EXPECT_LT(CHostWindow::IndexOf(channel.m_values[channel.m_count - 1]), 1u << 27);  // crossed
+    EXPECT_EQ(m_host.Verdict(), 0);
+}
+
+// The command line: the four options, each with a number above 0, in any order; anything else
+// is refused.
+TEST(HostOptions, ParsesTheFourOptionsAndRefusesTheRest) {
+    const struct {
+        const char* line;
+        bool taken;
+        double rate;
+        std::uint32_t batch;
+        int points;
+        std::uint32_t capacity;
+    } cases[] = {
+        {"", true, 100000, 1000, 400, 0},  // the defaults
+        {"--rate 1000000 --batch 500 --points 100000 --capacity 4000000", true, 1e6, 500, 100000,
+         4000000},
+        {"  --points 7\t--rate 2.5 ", true, 2.5, 1000, 7, 0},
+        {"--rate", false, 0, 0, 0, 0},               // no value
+        {"--rate 0", false, 0, 0, 0, 0},             // not above 0
+        {"--batch 12x", false, 0, 0, 0, 0},          // not a number
+        {"--speed 10", false, 0, 0, 0, 0},           // no such option
+        {"--points 3000000000", false, 0, 0, 0, 0},  // beyond an int
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CHostOptions options;
+        ASSERT_EQ(options.Parse(c.line), c.taken);
+        if (!c.taken) continue;
+        EXPECT_EQ(options.m_rate, c.rate);
+        EXPECT_EQ(options.m_batch, c.batch);
+        EXPECT_EQ(options.m_points, c.points);
+        EXPECT_EQ(options.m_capacity, c.capacity);
+    }
+    CHostOptions options;
+    EXPECT_EQ(options.Capacity(), 50000u);  // half a second at the default rate
+}
+
+// Each sample gives back its index below the wave, over the 28 bits it keeps.
+TEST(HostOptions, ASampleEncodesItsIndex) {
+    for (const std::uint32_t x : {0u, 1u, 199u, 123456789u, (1u << 28) - 1, 1u << 28, 0xFFFFFFFFu})
+        for (int c = 0; c < kChannelCount; ++c)
+            EXPECT_EQ(CHostWindow::IndexOf(CHostWindow::Sample(c, x)), x & ((1u << 28) - 1)) << x;
 }
 
 // Space freezes the picture while the samples go on arriving, and unfreezes it.

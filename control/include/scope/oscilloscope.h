@@ -13,6 +13,7 @@
 #include "scope/core/defaults.h"
 #include "scope/core/feed.h"
 #include "scope/core/host.h"
+#include "scope/core/sample_queue.h"
 #include "scope/core/zoom.h"
 #include "scope/readout.h"
 
@@ -20,6 +21,16 @@
 // and clearing of the history: the NMHDR's hwndFrom is the control's window, idFrom its control
 // ID. A host enables its In, Out and Top commands from CanZoomIn and CanZoomOut there.
 constexpr UINT OSCN_ZOOMCHANGED = 0x5C01;
+
+// The code of the WM_NOTIFY that the control sends its parent after its window thread has
+// appended samples that QueueData queued: lParam is an NMOSCQUEUE. The channels then show them
+// as AppendData would (unless frozen).
+constexpr UINT OSCN_QUEUEDRAINED = 0x5C02;
+struct NMOSCQUEUE {
+    NMHDR hdr;
+    std::uint32_t first;  // the position of the first sample appended, as AppendData counts them
+    std::uint32_t count;  // samples a channel appended
+};
 
 // Every colour of the control; a default-constructed set is the control's defaults.
 struct COscilloscopeColors {
@@ -129,6 +140,25 @@ public:
     bool SetCapacity(std::uint32_t capacity);
     std::uint32_t GetCapacity() const;
 
+    // Owned samples from another thread. QueueData may be called from any one thread while the
+    // control's window exists, the window's thread running its message loop: it copies count
+    // samples a channel, meant as AppendData's arguments are, into a queue of the control's own
+    // and returns at once, never waiting for the window's thread. That thread appends them in
+    // the order queued, woken by one posted message and then by a 10 ms timer while batches keep
+    // coming, exactly as AppendData of the same batches would: the same rings, ranges, zoom and
+    // picture (the parent hears of each drain: OSCN_QUEUEDRAINED). The queue holds GetCapacity()
+    // samples a channel not appended yet; a batch that does not fit beside them (or larger than
+    // the capacity, or arriving while SetCapacity resizes the queue) is refused whole with
+    // false, and its count added to GetDroppedSamples(). 0 samples queue nothing and return true
+    // (the view stays as it is). Before the window exists and once it is destroyed, QueueData
+    // returns false and touches nothing; the object itself must outlive every call. The queue's
+    // memory is allocated with the first batch. SetCapacity first appends what is queued, then
+    // takes the new capacity for the queue too. A second thread calling QueueData while one is
+    // inside it is refused as a full queue would refuse it.
+    bool QueueData(const double* const* values, std::uint32_t count);
+    // Samples a channel that QueueData refused since the control was made.
+    std::uint64_t GetDroppedSamples() const;
+
     // While frozen the picture, the ranges and the zoom history stay, AppendData goes on storing,
     // and zoom and history work on the frozen samples; unfreezing shows the newest samples and
     // clears the history. Freezing copies the shown samples; when the copy cannot be had the
@@ -186,6 +216,7 @@ public:
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     MESSAGE_HANDLER(WM_TIMER, OnTimer)
+    MESSAGE_HANDLER(kQueueMessage, OnQueueMessage)
     MESSAGE_HANDLER(WM_ERASEBKGND, OnEraseBackground)
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
     MESSAGE_HANDLER(WM_PRINT, OnPrint)
@@ -198,6 +229,10 @@ public:
     virtual ~COscilloscope() = default;
 
 private:
+    // The wake-up that QueueData posts to the control's window, at most one at a time: in the
+    // range private to a window class (WM_USER + 0x5810), which no static window's message uses.
+    static constexpr UINT kQueueMessage = 0x5C10;
+
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     // Takes the cursor readout's line and window away with the control's window.
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
@@ -230,6 +265,15 @@ private:
     // with the samples, then shown as SetData shows, keeping the ranges a live zoom keeps.
     void ShowFeed();
     void Show(const CFeedView& view);
+    // Appends the batches queued now, each ranged as AppendData would show it, and shows the
+    // last; true when there were any.
+    bool DrainQueue();
+    // Drains, and tells the parent what was appended.
+    void DrainQueueAndNotify();
+    LRESULT OnQueueMessage(UINT, WPARAM, LPARAM, BOOL&);
+    // Gives the queue the capacity GetCapacity() gives now, appending what it holds first.
+    void SyncQueueCapacity();
+    static void WakeQueue(void* context);
 
     static constexpr int kChildCount = 2 + 3 * kChannelCount;
     static_assert(kChildCount <= 32, "a bit a child");
@@ -246,7 +290,14 @@ private:
     COscilloscopeColors m_colors;
     CTimeMapping m_timeMapping = {0.0, 0.0};  // SetSampleRate's, read by the axes and channels
     COscilloscopeFeed m_feed;  // what is shown: borrowed or owned samples, frozen or live
-    ZoomAxes m_zoomAxes;       // which ranges each zoom of the history changed
+    // QueueData's batches on their way to m_feed; open while the window exists.
+    CSampleQueue m_queue;
+    HWND m_queueWindow = nullptr;  // where the wake-up goes, fixed while the queue is open
+    // A drain's view of a batch that a later batch of the same drain replaces: it is ranged,
+    // as its AppendData would range it, and neither projected nor painted.
+    bool m_rangingOnly = false;
+    bool m_draining = false;
+    ZoomAxes m_zoomAxes;  // which ranges each zoom of the history changed
 
     // Last, so that it goes first and still finds the channels it drew on.
     CCursorReadout m_readout{*this};

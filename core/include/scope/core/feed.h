@@ -83,6 +83,8 @@ public:
     CFeedView View(int lastPoints, unsigned zoomsInEffect, double xMin);
 
     FeedSource Source() const { return m_source; }
+    // Samples appended so far, wrapping as ticks do: one past the newest owned sample.
+    std::uint32_t OwnedTick() const { return m_ownedTick; }
 
 private:
     // The newest owned samples, the window of them to show, and how far a view that follows
