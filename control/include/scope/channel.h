@@ -108,6 +108,9 @@ private:
     // Draws the content off-screen at the client size and copies it onto dc in one step; false,
     // with nothing drawn, for a window without area or when the off-screen objects cannot be had.
     bool PaintOffscreen(HDC dc, const RECT& client);
+    // What the window shows: PaintOffscreen, then the selection's rectangle and the cursor line
+    // inverted over it where they are shown. A paint and a fed picture both come through here.
+    void ShowPicture(HDC dc, const RECT& client);
 
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
@@ -129,6 +132,7 @@ private:
 
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
+    // A paint, or with a device context in wParam the same picture put on it whole.
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
     // What a paint shows, without the selection's rectangle, into the device context in wParam.
     LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);
