@@ -229,12 +229,6 @@ void COscilloscope::DrawFresh() {
     m_drawingFresh = false;
 }
 
-void COscilloscope::ChildPainted(HWND child) noexcept {
-    // Its paint showed the newest samples.
-    for (int k = 0; k < kChildCount; ++k)
-        if (Child(k).m_hWnd == child) m_fresh &= ~(1u << k);
-}
-
 CWindow& COscilloscope::Child(int index) {
     if (index == 0) return m_topAxis;
     if (index == 1) return m_bottomAxis;

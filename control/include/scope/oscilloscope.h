@@ -181,7 +181,6 @@ public:
     int GetZoomMode() const override { return m_zoomMode; }
     int GetPointStyle() const override { return m_pointStyle; }
     CTimeMapping GetTimeMapping() const override { return m_timeMapping; }
-    void ChildPainted(HWND child) noexcept override;
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
@@ -237,7 +236,8 @@ private:
 
     static constexpr int kChildCount = 2 + 3 * kChannelCount;
     static_assert(kChildCount <= 32, "a bit a child");
-    // The children whose pictures lack samples that Show gave them; a paint of one clears its bit.
+    // The children whose pictures lack samples that Show gave them. A paint does not clear a bit:
+    // it may cover only part of the window.
     std::uint32_t m_fresh = 0;
     CFramePacer m_pacer;          // when the next fed picture may go to the screen
     bool m_frameTimer = false;    // the frame timer runs: fresh pictures wait for its tick
