@@ -113,8 +113,12 @@ LRESULT COscilloscopeAxis::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
-LRESULT COscilloscopeAxis::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
-    {
+LRESULT COscilloscopeAxis::OnPaint(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    if (wParam) {
+        // The control's fed picture, on the window's own context: as printed, since that
+        // context need not be clipped to the window.
+        PaintClipped(reinterpret_cast<HDC>(wParam));
+    } else {
         const CPaintDC dc(m_hWnd);
         DoPaint(dc);
     }
@@ -123,16 +127,19 @@ LRESULT COscilloscopeAxis::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 LRESULT COscilloscopeAxis::OnPrintClient(UINT, WPARAM wParam, LPARAM, BOOL&) {
-    const HDC dc = reinterpret_cast<HDC>(wParam);
+    PaintClipped(reinterpret_cast<HDC>(wParam));
+    return 0;
+}
+
+void COscilloscopeAxis::PaintClipped(HDC dc) {
     const int saved = dc ? ::SaveDC(dc) : 0;
-    if (!saved) return 0;  // a state that could not be given back is not changed
+    if (!saved) return;  // a state that could not be given back is not changed
     // On screen the window shows its client area only; labels can reach beyond it.
     RECT client = {};
     ::GetClientRect(m_hWnd, &client);
     ::IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
     DoPaint(dc);
     ::RestoreDC(dc, saved);
-    return 0;
 }
 
 bool COscilloscopeAxis::SetRange(double min, double max) {

@@ -115,31 +115,39 @@ LRESULT COscilloscopeChannel::OnSize(UINT, WPARAM, LPARAM, BOOL&) {
     return 0;
 }
 
-LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
+LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM wParam, LPARAM, BOOL&) {
     RECT client = {};
     GetClientRect(&client);
-    // A rectangle on screen that the selection no longer has (the size or the zoom mode changed)
-    // goes with a paint of the whole strip, which then shows the current one.
-    RECT selection = m_selDrawn;
+    if (wParam) {
+        // A picture put on the window's own context (the control's fed pictures): all of the
+        // client area, the rectangle and the line put back as a paint puts them.
+        ShowPicture(reinterpret_cast<HDC>(wParam), client);
+    } else {
+        // A rectangle on screen that the selection no longer has (the size or the zoom mode
+        // changed) goes with a paint of the whole strip, which then shows the current one.
+        if (m_selShown) {
+            const RECT selection = GetSelectionRect();
+            if (!::EqualRect(&selection, &m_selDrawn)) Invalidate(FALSE);
+        }
+        CPaintDC dc(m_hWnd);
+        ShowPicture(dc, client);
+    }
+    if (m_host) m_host->ChildPainted(m_hWnd);
+    return 0;
+}
+
+void COscilloscopeChannel::ShowPicture(HDC dc, const RECT& client) {
+    // Without a bitmap this shows nothing new. The copy covered the rectangle and the line only
+    // where it painted (dc's clip), so they are put back only there.
+    if (!PaintOffscreen(dc, client, ClipArea(dc, client))) return;
     if (m_selShown) {
-        selection = GetSelectionRect();
-        if (!::EqualRect(&selection, &m_selDrawn)) Invalidate(FALSE);
+        m_selDrawn = GetSelectionRect();
+        ::DrawFocusRect(dc, &m_selDrawn);
     }
-    CPaintDC dc(m_hWnd);
-    // Without a bitmap this paint shows nothing new. The copy covered the rectangle only where
-    // it painted, so it is put back only there.
-    const bool painted = PaintOffscreen(dc, client, ClipArea(dc, client));
-    if (painted && m_selShown) {
-        ::DrawFocusRect(dc, &selection);
-        m_selDrawn = selection;
-    }
-    if (painted && m_lineShown) {
+    if (m_lineShown) {
         m_lineDrawn = {m_lineDrawn.left, 0, m_lineDrawn.left + 1, client.bottom};
         ::PatBlt(dc, m_lineDrawn.left, 0, 1, client.bottom, DSTINVERT);
     }
-    dc.End();
-    if (m_host) m_host->ChildPainted(m_hWnd);
-    return 0;
 }
 
 LRESULT COscilloscopeChannel::OnPrintClient(UINT, WPARAM wParam, LPARAM, BOOL&) {

@@ -12,8 +12,9 @@ namespace {
 
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 
-// The timer on the control's window that ends a hold on SetData's invalidations.
-constexpr UINT_PTR kResumeTimer = 0x5C0F;
+// The timer on the control's window that shows the fed pictures that came too soon for the
+// display interval; it runs only while such pictures wait.
+constexpr UINT_PTR kFrameTimer = 0x5C0F;
 // The timer that drains QueueData's batches while they keep coming. 10 ms, the shortest a timer
 // takes: at 1 MS/s a drain then takes some 10,000 samples a channel, and the display shows no
 // more pictures than that anyway.
@@ -66,8 +67,11 @@ void COscilloscope::CreateChildren() {
     ResetSettings(*this);
     // The colours as every child takes them at its creation.
     m_colors = AsApplied(COscilloscopeColors());
-    m_holdingPaints = false;  // a hold's timer went with any earlier window
-    m_held = m_waiting = 0;
+    m_frameTimer = false;  // a timer went with any earlier window
+    m_fresh = 0;
+    m_pacer.Reset();
+    LARGE_INTEGER frequency = {};
+    m_pacer.SetFrequency(::QueryPerformanceFrequency(&frequency) ? frequency.QuadPart : 0);
     m_queueWindow = m_hWnd;
     m_queue.Open(GetCapacity(), WakeQueue, this);
     const RECT none = {0, 0, 0, 0};
@@ -275,20 +279,53 @@ void COscilloscope::Show(const CFeedView& view) {
         rightChanged[i] = m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
     }
     for (int i = 0; i < kChannelCount; ++i) {
-        InvalidateFed(m_channels[i]);
-        if (leftChanged[i]) InvalidateFed(m_leftAxes[i]);
-        if (rightChanged[i]) InvalidateFed(m_rightAxes[i]);
+        m_fresh |= BitOf(m_channels[i]);
+        if (leftChanged[i]) m_fresh |= BitOf(m_leftAxes[i]);
+        if (rightChanged[i]) m_fresh |= BitOf(m_rightAxes[i]);
     }
-    if (topChanged) InvalidateFed(m_topAxis);
-    if (bottomChanged) InvalidateFed(m_bottomAxis);
+    if (topChanged) m_fresh |= BitOf(m_topAxis);
+    if (bottomChanged) m_fresh |= BitOf(m_bottomAxis);
+    PresentFresh();
 }
 
-void COscilloscope::InvalidateFed(CWindow& child) {
-    const std::uint32_t bit = BitOf(child);
-    if (m_holdingPaints)
-        m_held |= bit;
-    else if (InvalidateChild(child))
-        m_waiting |= bit;
+void COscilloscope::PresentFresh() {
+    if (!m_hWnd || !m_fresh) return;
+    LARGE_INTEGER now = {};
+    ::QueryPerformanceCounter(&now);
+    if (!m_drawingFresh && m_pacer.Due(now.QuadPart)) {
+        m_pacer.Drawn(now.QuadPart);
+        DrawFresh();
+        // A tick is one interval after the last picture, never sooner.
+        if (m_frameTimer && !SetTimer(kFrameTimer, kFrameIntervalMs)) m_frameTimer = false;
+    } else if (!m_frameTimer) {
+        m_frameTimer = SetTimer(kFrameTimer, kFrameIntervalMs) != 0;
+        // Without a timer nothing would show these samples until the next ones: show them now.
+        if (!m_frameTimer && !m_drawingFresh) DrawFresh();
+    }
+}
+
+void COscilloscope::DrawFresh() {
+    m_drawingFresh = true;
+    const std::uint32_t fresh = m_fresh;
+    m_fresh = 0;
+    for (int k = 0; k < kChildCount; ++k) {
+        if (!(fresh & (1u << k))) continue;
+        CWindow& child = Child(k);
+        RECT client = {};
+        // One without a window, without area or hidden shows nothing: its next paint, when it
+        // is shown or grows, draws the newest.
+        if (!child.m_hWnd || !child.GetClientRect(&client) || client.right <= 0 ||
+            client.bottom <= 0 || !::IsWindowVisible(child))
+            continue;
+        const CClientDC dc(child);
+        // A window covered whole has nothing on screen to change.
+        RECT clip = {};
+        if (dc && ::GetClipBox(dc, &clip) != NULLREGION)
+            child.SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
+    }
+    // The values beside a resting cursor follow the picture under it.
+    m_readout.Refresh();
+    m_drawingFresh = false;
 }
 
 CWindow& COscilloscope::Child(int index) {
@@ -328,16 +365,21 @@ LRESULT COscilloscope::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
         }
         return 0;
     }
-    if (wParam != kResumeTimer) {
+    if (wParam != kFrameTimer) {
         bHandled = FALSE;
         return 0;
     }
-    KillTimer(kResumeTimer);
-    m_holdingPaints = false;
-    const std::uint32_t held = m_held;
-    m_held = 0;
-    for (int k = 0; k < kChildCount; ++k)
-        if (held & (1u << k)) InvalidateFed(Child(k));
+    // Pictures come at the ticks while the feed outruns the interval; the first tick that finds
+    // none to show ends the timer, and the next samples show at once.
+    if (m_fresh && !m_drawingFresh) {
+        LARGE_INTEGER now = {};
+        ::QueryPerformanceCounter(&now);
+        m_pacer.Drawn(now.QuadPart);
+        DrawFresh();
+    } else if (!m_fresh) {
+        KillTimer(kFrameTimer);
+        m_frameTimer = false;
+    }
     return 0;
 }
 
@@ -571,29 +613,4 @@ void COscilloscope::ShowRanges() {
         InvalidateChild(m_bottomAxis);
         break;
     }
-}
-
-void COscilloscope::PaintWaitingChildren(HWND painted) noexcept {
-    const bool fed = m_waiting != 0;  // this paint, or the pass, shows new samples
-    for (int k = 0; k < kChildCount; ++k)
-        if (Child(k).m_hWnd == painted) m_waiting &= ~(1u << k);
-    if (m_paintingChildren) return;
-    m_paintingChildren = true;
-    // Only the children SetData invalidated: asking the window server which children wait
-    // costs as much as a tenth of a paint for each, even when none does. One validated since
-    // then has nothing to paint, and UpdateWindow does nothing for it.
-    for (int k = 0; k < kChildCount; ++k) {
-        const std::uint32_t bit = 1u << k;
-        if (!(m_waiting & bit)) continue;
-        m_waiting &= ~bit;
-        Child(k).UpdateWindow();
-    }
-    m_paintingChildren = false;
-    // Messages posted while the children painted: the feed outruns the paint. Holding the next
-    // invalidations until a timer of ours fires lets the thread's timers run in between, the
-    // host's first when they fall due first; otherwise nothing waits. The queue is asked only
-    // after a paint of samples, since asking costs some twentieth of a paint.
-    if (fed && !m_holdingPaints && (HIWORD(::GetQueueStatus(QS_POSTMESSAGE)) & QS_POSTMESSAGE) &&
-        SetTimer(kResumeTimer, USER_TIMER_MINIMUM))
-        m_holdingPaints = true;
 }

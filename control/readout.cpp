@@ -48,6 +48,16 @@ void CCursorReadout::OnCursorMove(COscilloscopeChannel& hovered, POINT at) {
     }
     POINT screen = at;
     ::ClientToScreen(hovered, &screen);
+    m_at = screen;
+    ShowAt(screen, true);
+}
+
+void CCursorReadout::Refresh() {
+    // Only while it shows: a hidden readout waits for the mouse.
+    if (m_on && m_hover && ::IsWindow(m_hover)) ShowAt(m_at, false);
+}
+
+void CCursorReadout::ShowAt(POINT screen, bool moved) {
     const double rate = m_scope.GetSampleRate(), t0 = m_scope.GetTimeOrigin();
     std::wstring text;
     for (int i = 0; i < kChannelCount; ++i) {
@@ -71,7 +81,7 @@ void CCursorReadout::OnCursorMove(COscilloscopeChannel& hovered, POINT at) {
     }
     if (text.empty())
         m_popup.Hide();
-    else if (EnsurePopup())
+    else if ((moved || text != m_popup.Text() || !m_popup.IsShown()) && EnsurePopup())
         m_popup.Show(text, screen);
 }
 

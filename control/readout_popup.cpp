@@ -29,6 +29,7 @@ bool CReadoutPopup::CreatePopup(HWND owner) {
 
 void CReadoutPopup::Show(const std::wstring& text, POINT screen) {
     ::SetWindowTextW(m_hWnd, text.c_str());
+    m_text = text;
     RECT size = {0, 0, 0, 0};
     {
         const CClientDC dc(m_hWnd);

@@ -254,20 +254,6 @@ TEST_F(Scope, SetDataWithoutRoomForPointsLeavesTheChannelEmpty) {
     ::VirtualFree(guard, 0, MEM_RELEASE);
 }
 
-TEST_F(Scope, ARepeatedSetDataInvalidatesTheChannelsButNotTheAxes) {
-    COscilloscope scope;
-    ASSERT_TRUE(scope.SubclassWindow(m_static));
-    ShowAndFeed(scope);
-    ::UpdateWindow(m_parent);
-    ::RedrawWindow(m_parent, nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
-    scope.SetData(100, m_values, 100);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(::GetUpdateRect(scope.m_channels[i], nullptr, FALSE)) << i;
-        EXPECT_FALSE(::GetUpdateRect(scope.m_leftAxes[i], nullptr, FALSE)) << i;
-    }
-    EXPECT_FALSE(::GetUpdateRect(scope.m_bottomAxis, nullptr, FALSE));
-}
-
 ZoomRange RangesOf(const COscilloscopeChannel& channel) {
     return CurrentRanges(channel);
 }

@@ -1,6 +1,6 @@
-// Painting the control's children together: a paint of one child brings the other children that
-// wait for new samples up to date at once, so a fast feed starves neither the strips after the
-// first nor the host's timers.
+// Fed pictures: new samples reach the strips and axes they change without a paint cycle, at most
+// once a display interval, with the pixels a paint shows, so a fast feed starves neither the
+// strips after the first nor the host's timers.
 #include "scope/oscilloscope.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dib.h"
+#include "framework/gdi.h"
 #include "parent.h"
 #include "scope_fixtures.h"
 
@@ -28,6 +29,7 @@ public:
     struct Counts {
         int paints = 0;
         int erases = 0;
+        int pictures = 0;  // of the paints, those given a device context: the fed pictures
     };
 
     ~CPaintCounter() {
@@ -53,6 +55,7 @@ private:
         if (message == WM_ERASEBKGND) ++s_counts[hWnd].erases;
         if (message != WM_PAINT) return ::CallWindowProc(previous, hWnd, message, wParam, lParam);
         ++s_counts[hWnd].paints;
+        if (wParam) ++s_counts[hWnd].pictures;
         if (s_onPaint) s_onPaint(hWnd);
         s_maxDepth = std::max(s_maxDepth, ++s_depth);
         const LRESULT result = ::CallWindowProc(previous, hWnd, message, wParam, lParam);
@@ -68,50 +71,100 @@ private:
 
 using PaintPass = CControlTest;
 
-TEST_F(PaintPass, APaintBringsEveryOtherWaitingChildUpToDateOnce) {
-    COscilloscope scope;
-    ASSERT_TRUE(scope.SubclassWindow(m_static));
-    ShowAndFeed(scope);
-    ::UpdateWindow(m_parent);
+// What a paint shows of the window, less the selection's rectangle and the cursor line.
+std::unique_ptr<CDib> Printed(HWND window) {
+    RECT client = {};
+    ::GetClientRect(window, &client);
+    auto dib = std::make_unique<CDib>(client.right, client.bottom);
+    ::SendMessage(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dib->dc()), PRF_CLIENT);
+    ::GdiFlush();
+    return dib;
+}
+
+// Dispatches every message until a timer of the thread's, started now, has ticked count times:
+// a timer of the control's that was due as soon as it or sooner has ticked by then too.
+int g_ticks = 0;
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) {
+    ++g_ticks;
+}
+bool PumpTicks(int count) {
+    g_ticks = 0;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, kFrameIntervalMs, CountTick);
+    const bool ticked = timer && PumpUntil([&] { return g_ticks >= count; }, 30000);
+    if (timer) ::KillTimer(nullptr, timer);
+    return ticked;
+}
+
+std::vector<HWND> Children(const COscilloscope& scope) {
     std::vector<HWND> children = {scope.m_topAxis, scope.m_bottomAxis};
     for (int i = 0; i < kChannelCount; ++i)
         children.insert(children.end(),
                         {scope.m_leftAxes[i], scope.m_rightAxes[i], scope.m_channels[i]});
+    return children;
+}
 
-    // The system paints the bottom axis first (the first shown child in z-order), but any
-    // child may come first.
-    std::uint32_t tick = 100;
-    for (HWND first : {scope.m_bottomAxis.m_hWnd, scope.m_channels[1].m_hWnd}) {
-        SCOPED_TRACE(first == scope.m_bottomAxis ? "axis first" : "channel first");
-        CPaintCounter counter;
-        for (HWND child : children) counter.Watch(child);
-        counter.Watch(scope);
-        scope.SetData(tick += 50, m_values, 100);  // a new X range: the bottom axis waits too
-        // The control's own window waits as well; the pass must leave it to its own paint.
-        ::RedrawWindow(scope, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
-        ::ValidateRect(scope.m_channels[3], nullptr);  // up to date: not to be painted again
-        ASSERT_TRUE(::GetUpdateRect(scope.m_bottomAxis, nullptr, FALSE));
-
-        ::UpdateWindow(first);
-
-        for (int i = 0; i < kChannelCount; ++i)
-            EXPECT_EQ(counter.Of(scope.m_channels[i]).paints, i < 3 ? 1 : 0) << i;
-        EXPECT_EQ(counter.Of(scope.m_bottomAxis).paints, 1);
-        EXPECT_EQ(counter.Of(scope.m_topAxis).paints, 0);  // hidden
-        for (HWND child : children) EXPECT_FALSE(::GetUpdateRect(child, nullptr, FALSE));
-        EXPECT_EQ(counter.Of(scope).paints, 0);
-        EXPECT_EQ(counter.Of(scope).erases, 0);
-        EXPECT_TRUE(::GetUpdateRect(scope, nullptr, FALSE));
-        EXPECT_EQ(counter.MaxDepth(), 2);  // the pass runs inside the first paint, and only there
-    }
-
-    // Nothing waiting: a paint is only itself.
+TEST_F(PaintPass, FedPicturesGoOnTheScreenWithoutAPaintAsAPaintShowsThem) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    ShowAndFeed(scope);
+    ::UpdateWindow(m_parent);
+    const std::vector<HWND> children = Children(scope);
+    std::vector<HWND> fed = {scope.m_bottomAxis};
+    for (int i = 0; i < 4; ++i) fed.push_back(scope.m_channels[i]);
     CPaintCounter counter;
     for (HWND child : children) counter.Watch(child);
-    scope.m_channels[0].Invalidate(FALSE);
-    ::UpdateWindow(scope.m_channels[0]);
-    for (HWND child : children)
-        EXPECT_EQ(counter.Of(child).paints, child == scope.m_channels[0] ? 1 : 0);
+    counter.Watch(scope);
+    const auto fedPictures = [&](int each) {
+        for (HWND window : fed)
+            if (counter.Of(window).pictures < each) return false;
+        return true;
+    };
+
+    // The same samples one position on: new X ranges, the same Y ranges.
+    scope.SetData(101, m_values, 100);
+    ASSERT_TRUE(PumpUntil([&] { return fedPictures(1); }, 30000));
+    for (int i = 0; i < kChannelCount; ++i) {
+        EXPECT_EQ(counter.Of(scope.m_channels[i]).pictures, i < 4 ? 1 : 0) << i;  // 4 to 7 hidden
+        EXPECT_EQ(counter.Of(scope.m_leftAxes[i]).pictures, 0) << i;              // same range
+        EXPECT_EQ(counter.Of(scope.m_rightAxes[i]).pictures, 0) << i;
+    }
+    EXPECT_EQ(counter.Of(scope.m_bottomAxis).pictures, 1);
+    EXPECT_EQ(counter.Of(scope.m_topAxis).pictures, 0);  // hidden
+    for (HWND child : children) {
+        EXPECT_EQ(counter.Of(child).paints, counter.Of(child).pictures);  // no paint besides
+        EXPECT_FALSE(::GetUpdateRect(child, nullptr, FALSE));
+    }
+    EXPECT_EQ(counter.Of(scope).paints, 0);
+    EXPECT_EQ(counter.Of(scope).erases, 0);
+    for (HWND window : fed) EXPECT_EQ(Screen(window)->Difference(*Printed(window)), "");
+
+    // Exposed meanwhile: the picture goes on the screen all the same, and the window still gets
+    // its paint, with the same pixels.
+    const HWND exposed = scope.m_channels[1];
+    RECT corner = {0, 0, 30, 12};
+    ::InvalidateRect(exposed, &corner, FALSE);
+    scope.SetData(102, m_values, 100);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (HWND window : fed)
+                if (counter.Of(window).pictures < 2) return false;
+            const CPaintCounter::Counts c = counter.Of(exposed);
+            return c.paints - c.pictures == 1;
+        },
+        30000));
+    EXPECT_FALSE(::GetUpdateRect(exposed, nullptr, FALSE));
+    for (HWND window : fed) EXPECT_EQ(Screen(window)->Difference(*Printed(window)), "");
+
+    // A hidden control draws nothing; shown again, its paint shows the newest.
+    std::vector<int> shown;
+    for (HWND window : fed) shown.push_back(counter.Of(window).pictures);
+    ::ShowWindow(scope, SW_HIDE);
+    for (std::uint32_t tick = 103; tick < 106; ++tick) scope.SetData(tick, m_values, 100);
+    ASSERT_TRUE(PumpTicks(3));
+    for (std::size_t k = 0; k < fed.size(); ++k) EXPECT_EQ(counter.Of(fed[k]).pictures, shown[k]);
+    ::ShowWindow(scope, SW_SHOW);
+    ::UpdateWindow(m_parent);
+    for (HWND window : fed) EXPECT_EQ(Screen(window)->Difference(*Printed(window)), "");
 }
 
 TEST_F(PaintPass, ChannelsOutsideTheControlPaintOnlyThemselves) {
@@ -135,26 +188,93 @@ TEST_F(PaintPass, ChannelsOutsideTheControlPaintOnlyThemselves) {
     alone.DestroyWindow();
 }
 
-TEST_F(PaintPass, AFeedThatOutrunsThePaintWaitsForTheControlsTimer) {
+TEST_F(PaintPass, AFeedFasterThanTheDisplayGetsAPictureAnIntervalAndShowsTheNewest) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
     ShowAndFeed(scope);
     ::UpdateWindow(m_parent);
     std::vector<HWND> fed = {scope.m_bottomAxis};
     for (int i = 0; i < 4; ++i) fed.push_back(scope.m_channels[i]);
+    CPaintCounter counter;
+    for (HWND window : fed) counter.Watch(window);
 
-    // A message that arrived while the strips painted: the host feeds faster than they paint.
-    ::PostMessage(m_parent, WM_NULL, 0, 0);
-    scope.SetData(150, m_values, 100);
-    ::UpdateWindow(scope.m_channels[0]);
-    scope.SetData(151, m_values, 100);  // a new X range again
-    for (HWND window : fed) EXPECT_FALSE(::GetUpdateRect(window, nullptr, FALSE));
+    LARGE_INTEGER frequency = {}, start = {}, end = {};
+    ASSERT_TRUE(::QueryPerformanceFrequency(&frequency));
+    ::QueryPerformanceCounter(&start);
+    for (std::uint32_t tick = 101; tick <= 2100; ++tick) scope.SetData(tick, m_values, 100);
+    ::QueryPerformanceCounter(&end);
+    // Each picture keeps an interval from the one before; the first may come at once. However
+    // slow the machine, the bound grows with it.
+    const long long intervals =
+        (end.QuadPart - start.QuadPart) * 1000 / (frequency.QuadPart * kFrameIntervalMs);
+    for (HWND window : fed) EXPECT_LE(counter.Of(window).pictures, 1 + intervals);
 
-    // The control's timer ends the hold, and what was fed meanwhile is shown.
-    PumpUntil([&] { return ::GetUpdateRect(scope.m_channels[0], nullptr, FALSE) != FALSE; }, 30000,
-              scope, WM_TIMER, WM_TIMER);
-    for (HWND window : fed) EXPECT_TRUE(::GetUpdateRect(window, nullptr, FALSE));
-    DiscardPosted(m_parent);
+    // The last batch comes at the timer's next tick, and with it every strip and the axis.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (HWND window : fed)
+                if (Screen(window)->Difference(*Printed(window)) != "") return false;
+            return true;
+        },
+        30000));
+    const int pictures = counter.Of(fed[1]).pictures;
+    EXPECT_GE(pictures, 1);
+    // Then nothing more: the feed stopped, and so do the pictures and the timer's work.
+    ASSERT_TRUE(PumpTicks(4));
+    for (HWND window : fed) {
+        EXPECT_EQ(counter.Of(window).pictures, pictures);  // together, the axis too
+        EXPECT_EQ(counter.Of(window).paints, pictures);
+    }
+}
+
+// The selection's rectangle and the cursor line are inverted over the picture; a fed picture puts
+// them back where a paint would, so that taking them off afterwards leaves the bare picture.
+TEST_F(PaintPass, AFedPicturePutsBackTheSelectionAndTheCursorLine) {
+    struct Case {
+        const char* what;
+        std::function<void(COscilloscopeChannel&)> show, take;
+        std::function<void(COscilloscopeChannel&, HDC)> invert;
+    } const cases[] = {
+        {"selection",
+         [](COscilloscopeChannel& c) {
+             c.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(20, 10));
+             c.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(130, 45));
+         },
+         [](COscilloscopeChannel& c) { c.SendMessage(WM_RBUTTONDOWN, 0, At(130, 45)); },
+         [](COscilloscopeChannel& c, HDC dc) {
+             const RECT r = c.GetSelectionRect();
+             ::DrawFocusRect(dc, &r);
+         }},
+        {"cursor line", [](COscilloscopeChannel& c) { c.InvertCursorLine(61); },
+         [](COscilloscopeChannel& c) { c.InvertCursorLine(0); },
+         [](COscilloscopeChannel& c, HDC dc) {
+             RECT client = {};
+             c.GetClientRect(&client);
+             ::PatBlt(dc, 61, 0, 1, client.bottom, DSTINVERT);
+         }},
+    };
+    std::uint32_t tick = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        COscilloscope scope;
+        ASSERT_TRUE(scope.SubclassWindow(NewStatic()));
+        ShowAndFeed(scope);
+        ::UpdateWindow(m_parent);
+        COscilloscopeChannel& strip = scope.m_channels[0];
+        CPaintCounter counter;
+        counter.Watch(strip);
+        c.show(strip);
+        scope.SetData(++tick, m_values, 100);
+        ASSERT_TRUE(PumpUntil([&] { return counter.Of(strip).pictures == 1; }, 30000));
+        const std::unique_ptr<CDib> expected = Printed(strip);
+        c.invert(strip, expected->dc());
+        ::GdiFlush();
+        EXPECT_EQ(Screen(strip)->Difference(*expected), "");
+        c.take(strip);
+        EXPECT_EQ(Screen(strip)->Difference(*Printed(strip)), "");
+        EXPECT_EQ(counter.Of(strip).paints, 1);
+        scope.DestroyWindow();
+    }
 }
 
 // A host whose producer outruns the strips' paint: a sample is posted to it during every paint of

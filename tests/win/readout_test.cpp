@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dib.h"
 #include "framework/gdi.h"
@@ -40,11 +41,12 @@ int ThreadWindows() {
     return count;
 }
 
-// WM_PAINTs that reach the subclassed strips.
+// WM_PAINTs that reach the subclassed strips: paints, and the fed pictures that the control puts
+// on their own device contexts (wParam).
 std::map<HWND, WNDPROC> g_procs;
-int g_paints = 0;
+int g_paints = 0, g_pictures = 0;
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) ++g_paints;
+    if (message == WM_PAINT) ++(wParam ? g_pictures : g_paints);
     return ::CallWindowProc(g_procs[window], window, message, wParam, lParam);
 }
 
@@ -111,7 +113,7 @@ struct ReadoutScreen : CControlTest {
         for (int i = 0; i < kShown; ++i)
             g_procs[Strip(i)] = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
                 Strip(i), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc)));
-        g_paints = 0;
+        g_paints = g_pictures = 0;
     }
     void Unsubclass() {
         for (const auto& p : g_procs)
@@ -209,6 +211,47 @@ TEST_F(ReadoutScreen, MovingAndHidingItRepaintsNoStrip) {
     EXPECT_EQ(g_paints, 0);
     for (int i = 0; i < kShown; ++i) EXPECT_FALSE(::GetUpdateRect(Strip(i), nullptr, FALSE)) << i;
     ExpectStrips(-1);
+}
+
+// With the mouse at rest, new samples under the line: the popup lists the samples now at the
+// line's column, and the line stays there on the new picture, with no paint of a strip for it.
+TEST_F(ReadoutScreen, AtRestItFollowsTheDataWithoutRepaintingAStrip) {
+    m_scope->SetCursorReadout(true);
+    const int x = Strip(0).m_points[37].x;
+    MoveTo(x, 20);
+    ASSERT_EQ(PopupText(), L"ch1 8.5 @ 937\nch2 nan @ 937\nch4 1369 @ 937");
+    Pump();
+    Subclass();
+    // Fifty positions on: the same view width, so the column holds the 37th shown sample still.
+    std::vector<double> next[kChannelCount];
+    const double* values[kChannelCount] = {};
+    for (int k = 50; k < 150; ++k) {
+        next[0].push_back(k * 0.5 - 10);
+        next[1].push_back(2.5);
+        next[3].push_back(k * k);
+    }
+    for (int i : {0, 1, 3}) values[i] = next[i].data();
+    m_scope->SetData(1050, values, 100);  // samples 950 to 1049
+    ASSERT_TRUE(PumpUntil([] { return g_pictures == kShown; }, 30000));
+    EXPECT_EQ(PopupText(), L"ch1 33.5 @ 987\nch2 2.5 @ 987\nch4 7569 @ 987");
+    for (int i = 0; i < kShown; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Strip(i).IsCursorLineShown());
+        RECT client = {};
+        Strip(i).GetClientRect(&client);
+        CDib expected(client.right, client.bottom);
+        Strip(i).SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(expected.dc()), PRF_CLIENT);
+        POINT at = {x, 0};
+        ::MapWindowPoints(Strip(0), Strip(i), &at, 1);
+        ::PatBlt(expected.dc(), at.x, 0, 1, client.bottom, DSTINVERT);
+        ::GdiFlush();
+        EXPECT_EQ(expected.Difference(*Screen(Strip(i))), "");
+    }
+    // One picture a strip, as without the readout, and no paint.
+    ASSERT_TRUE(PumpPosted(m_parent));
+    EXPECT_EQ(g_pictures, kShown);
+    EXPECT_EQ(g_paints, 0);
+    for (int i = 0; i < kShown; ++i) EXPECT_FALSE(::GetUpdateRect(Strip(i), nullptr, FALSE)) << i;
 }
 
 TEST_F(ReadoutScreen, ADragZoomsAsWithoutTheReadoutAndHidesIt) {

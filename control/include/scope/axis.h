@@ -79,10 +79,13 @@ public:
 
 private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
+    // A paint, or with a device context in wParam the whole picture put on it as printed.
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
     // What a paint shows of the client area, into the device context in wParam, whose state is
     // given back as it was.
     LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);
+    // DoPaint clipped to the client area, dc's state given back as it was; nothing without it.
+    void PaintClipped(HDC dc);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
 
     RECT InnerRect() const;

@@ -118,6 +118,9 @@ private:
     // What of the client area dc's clip lets through, as a rectangle: the area a paint into dc
     // composes. The whole client area when dc tells no clip or an empty one.
     static RECT ClipArea(HDC dc, const RECT& client);
+    // What the window shows: PaintOffscreen, then the selection's rectangle and the cursor line
+    // inverted over it where they are shown. A paint and a fed picture both come through here.
+    void ShowPicture(HDC dc, const RECT& client);
 
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
@@ -139,6 +142,7 @@ private:
 
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
+    // A paint, or with a device context in wParam the same picture put on it whole.
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
     // What a paint shows, without the selection's rectangle, into the device context in wParam.
     LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);

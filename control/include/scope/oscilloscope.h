@@ -12,6 +12,7 @@
 #include "scope/channel.h"
 #include "scope/core/defaults.h"
 #include "scope/core/feed.h"
+#include "scope/core/frame_pacer.h"
 #include "scope/core/host.h"
 #include "scope/core/sample_queue.h"
 #include "scope/core/zoom.h"
@@ -94,11 +95,11 @@ public:
     // least count. The buffers are borrowed until the next SetData.
     void SetData(std::uint32_t tick, const double* const* values, std::uint32_t count);
 
-    // Paints each child that SetData invalidated and that has not painted since, each through
-    // its own WM_PAINT, so that a feed faster than painting moves every strip and not just the
-    // first. Children call it after their paint; paints inside it start no pass of their own.
-    // When messages were posted meanwhile, the next invalidations wait for a timer (see below).
-    void PaintWaitingChildren(HWND painted) noexcept;
+    // New samples reach the screen without a paint cycle: each shown strip or axis they change
+    // gets its picture composed as its paint composes it and put on its window's device context
+    // (a WM_PAINT whose wParam is that context), at most once a display interval
+    // (kFrameIntervalMs); what comes faster waits for the control's timer (see below), which
+    // shows the newest. WM_PAINT without a context still answers exposure and invalidation.
 
     virtual int GetLastPoints() { return m_lastPoints; }
 
@@ -210,7 +211,6 @@ public:
     int GetZoomMode() const override { return m_zoomMode; }
     int GetPointStyle() const override { return m_pointStyle; }
     CTimeMapping GetTimeMapping() const override { return m_timeMapping; }
-    void ChildPainted(HWND child) noexcept override { PaintWaitingChildren(child); }
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
@@ -251,8 +251,11 @@ private:
     void NotifyZoomChanged();
     // Fills what of the client area no shown child covers with the control's background colour.
     void FillGaps(HDC dc);
-    // SetData's invalidation of a child: at once, or when the hold ends.
-    void InvalidateFed(CWindow& child);
+    // After Show: the children marked fresh get their pictures now when the interval allows,
+    // otherwise at a tick of the frame timer.
+    void PresentFresh();
+    // Puts the picture of each fresh child on its window, and the readout over the newest.
+    void DrawFresh();
     // The children in the order of creation, which is z-order, and each one's bit in the masks.
     CWindow& Child(int index);
     std::uint32_t BitOf(const CWindow& child);
@@ -277,13 +280,12 @@ private:
 
     static constexpr int kChildCount = 2 + 3 * kChannelCount;
     static_assert(kChildCount <= 32, "a bit a child");
-    bool m_paintingChildren = false;  // a PaintWaitingChildren pass is running
-    std::uint32_t m_waiting = 0;      // children SetData invalidated that have not painted since
-    // While the host feeds faster than the children paint, SetData's invalidations wait for a
-    // timer of the control: WM_PAINT comes before every timer, so a child that is always
-    // waiting for a paint would keep the thread's timers, the host's too, from ever running.
-    bool m_holdingPaints = false;
-    std::uint32_t m_held = 0;  // the children to invalidate when the hold ends
+    // The children whose pictures lack samples that Show gave them. A paint does not clear a bit:
+    // it may cover only part of the window.
+    std::uint32_t m_fresh = 0;
+    CFramePacer m_pacer;          // when the next fed picture may go to the screen
+    bool m_frameTimer = false;    // the frame timer runs: fresh pictures wait for its tick
+    bool m_drawingFresh = false;  // DrawFresh is running: a Show inside it waits for the tick
 
     // What SetColors stored last, or the defaults: GetColors gives it, and the control's own
     // background is painted from it.

@@ -24,15 +24,23 @@ public:
     // Hide, and the popup window destroyed.
     void Release();
 
+    // Lists the values at the place the mouse last moved to again, and moves the lines there:
+    // the control calls it after each fed picture, so that a resting readout follows the data.
+    // The popup changes only when its text does; nothing while the readout is hidden.
+    void Refresh();
+
     void OnCursorMove(COscilloscopeChannel& channel, POINT at) override;
     void OnCursorLeave(COscilloscopeChannel& channel) override;
     void OnDragStart(COscilloscopeChannel& channel) override;
 
 private:
     bool EnsurePopup();
+    // The lines and the values at screen; moved: the mouse moved there, and the popup follows it.
+    void ShowAt(POINT screen, bool moved);
 
     COscilloscope& m_scope;
     bool m_on = false;
     CReadoutPopup m_popup;   // created at the first move, destroyed by Release
     HWND m_hover = nullptr;  // the strip whose leaving is tracked
+    POINT m_at = {0, 0};     // where the mouse last moved, in screen coordinates
 };

@@ -23,6 +23,9 @@ public:
     // Shows text beside the screen point, on the other side of it where the monitor ends.
     void Show(const std::wstring& text, POINT screen);
     void Hide();
+    // Whether it is on screen, and the text Show gave it last.
+    bool IsShown() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
+    const std::wstring& Text() const { return m_text; }
 
     BEGIN_MSG_MAP(CReadoutPopup)
     MESSAGE_HANDLER(WM_NCHITTEST, OnNcHitTest)
@@ -41,4 +44,6 @@ private:
     LRESULT OnMouseActivate(UINT, WPARAM, LPARAM, BOOL&) { return MA_NOACTIVATE; }
     LRESULT OnEraseBackground(UINT, WPARAM, LPARAM, BOOL&) { return 1; }
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
+
+    std::wstring m_text;
 };
