@@ -62,6 +62,10 @@ HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height, CPixelBuffer& surface
     return bitmap;
 }
 
+// The largest picture whose bitmap a strip keeps (16 MB): a strip larger than that composes each
+// picture in a bitmap of its own, as it composes the parts of a paint.
+constexpr std::int64_t kKeptSurfacePixels = std::int64_t{1} << 22;
+
 bool IsMarkerStyle(int style) {
     return style >= psUTriangle && style <= psXCross;
 }
@@ -88,6 +92,24 @@ struct COscilloscopeChannel::CPaintCache {
     CMarkerSprite m_markerSprite;  // kept until its style or colours change
     HFONT m_nameFont = nullptr;    // made with the first name, kept until the object goes
     CGdiMember<HFONT> m_nameFontOwner{m_nameFont};
+    // The bitmap of the whole picture, kept while the strip's size stays and until its window
+    // goes: a fresh DIB section is fresh memory, and under Wine mapping it and touching its pages
+    // cost more than drawing the picture. Parts of a paint get bitmaps of their own.
+    HBITMAP m_surface = nullptr;
+    CGdiMember<HBITMAP> m_surfaceOwner{m_surface};
+    CPixelBuffer m_pixels;
+
+    bool SurfaceFits(int width, int height) const {
+        return m_surface && m_pixels.m_width == width && m_pixels.m_height == height;
+    }
+    void ReplaceSurface(HDC dc, int width, int height) {
+        ForgetSurface();
+        m_surfaceOwner.Adopt(CreateSurfaceBitmap(dc, width, height, m_pixels));
+    }
+    void ForgetSurface() {
+        m_surfaceOwner.Reset();
+        m_pixels = {};
+    }
 };
 
 COscilloscopeChannel::COscilloscopeChannel() : m_cache(new (std::nothrow) CPaintCache) {}
@@ -106,6 +128,7 @@ LRESULT COscilloscopeChannel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     m_lineShown = false;  // nor line
     const LRESULT result = DefWindowProc();
     ReleaseRoom();
+    if (m_cache) m_cache->ForgetSurface();
     return result;
 }
 
@@ -181,10 +204,17 @@ bool COscilloscopeChannel::PaintOffscreen(HDC dc, const RECT& client, const RECT
     // The bitmap is a DIB section, so that markers can be written into it directly. It holds
     // the part alone, and the viewport puts the part's corner at its first pixel: every step
     // draws at the picture's coordinates, through GDI and into the pixels alike.
-    CPixelBuffer surface;
     CMemoryDC memory(::CreateCompatibleDC(dc));
-    CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, width, height, surface) : nullptr);
-    if (!memory || !bitmap) return false;
+    if (!memory) return false;
+    CPaintCache* const kept =
+        m_cache && ::EqualRect(&part, &client) && std::int64_t{width} * height <= kKeptSurfacePixels
+            ? m_cache.get()
+            : nullptr;
+    if (kept && !kept->SurfaceFits(width, height)) kept->ReplaceSurface(memory, width, height);
+    CPixelBuffer surface = kept ? kept->m_pixels : CPixelBuffer{};
+    CBitmap own(kept ? nullptr : CreateSurfaceBitmap(memory, width, height, surface));
+    const HBITMAP bitmap = kept ? kept->m_surface : static_cast<HBITMAP>(own);
+    if (!bitmap) return false;
     CSelection selected(memory, bitmap);
     surface.m_left = part.left;
     surface.m_top = part.top;

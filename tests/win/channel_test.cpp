@@ -303,11 +303,47 @@ TEST_F(Channel, PaintingLeavesNoGdiObjectBehind) {
     const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
     for (int i = 0; i < 2000; ++i) channel.DrawContent(dib.dc(), RECT{0, 0, 100, 50});
     for (int i = 0; i < 200; ++i) channel.SendMessage(WM_PAINT);  // memory context and bitmap too
-    // Grid pen, trace pen, marker pen and brush. A paint creates its context and bitmap and
-    // writes the rest into the bitmap's bits, the markers from the marker's pixels, taken once
-    // with a context, bitmap, pen and brush of their own.
-    EXPECT_EQ(CGdiCount::s_created - created, 2000 * 4 + 200 * 2 + 4);
+    // Grid pen, trace pen, marker pen and brush. A paint creates its context, draws into the
+    // strip's bitmap, made once and kept while the size stays, and writes the rest into its bits,
+    // the markers from the marker's pixels, taken once with a context, bitmap, pen and brush of
+    // their own.
+    EXPECT_EQ(CGdiCount::s_created - created, 2000 * 4 + 200 + 1 + 4);
+    EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created - 1);
+    // The kept bitmap goes with the window.
+    channel.DestroyWindow();
     EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
+}
+
+// A strip that changes size draws its pictures in a bitmap of the new size: the old one goes, and
+// what shows is the picture at the new size, however the size went.
+TEST_F(Channel, TheKeptBitmapFollowsTheSize) {
+    ShowOnScreen();
+    COscilloscopeChannel channel;
+    Make(channel, 100, 50);
+    m_host.m_gridVisible = true;
+    m_host.m_pointStyle = psUTriangle;
+    channel.m_xMin = 0;
+    channel.m_xMax = 99;
+    std::vector<double> samples(100);
+    for (int i = 0; i < 100; ++i) samples[i] = (i * 37) % 11;
+    Feed(channel, samples);
+    channel.AutoRange();
+    const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
+    for (const SIZE size : {SIZE{100, 50}, SIZE{60, 80}, SIZE{160, 20}, SIZE{60, 80}}) {
+        channel.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+        channel.UpdatePoints();
+        {
+            const CClientDC dc(channel);
+            channel.SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
+        }
+        CDib expected(size.cx, size.cy);
+        channel.DrawContent(expected.dc(), RECT{0, 0, size.cx, size.cy});
+        EXPECT_EQ(Screen(channel)->Difference(expected), "") << size.cx << " x " << size.cy;
+        // One bitmap kept, whatever sizes came before.
+        EXPECT_EQ(CGdiCount::s_created - created - (CGdiCount::s_deleted - deleted), 1);
+    }
+    channel.DestroyWindow();
+    EXPECT_EQ(CGdiCount::s_created - created - (CGdiCount::s_deleted - deleted), 0);
 }
 
 // A NaN between samples leaves a gap: the trace ends at the point before it and starts again

@@ -46,44 +46,50 @@ TEST(Leaks, ManyPaintsAndLayoutsLeaveNoObjectBehind) {
 // A fed picture composes off-screen on the window's own context, with the selection and the
 // cursor line put back: every object it makes goes again, and drawing still works after many.
 TEST(Leaks, FedPicturesLeaveNoObjectBehind) {
-    const HWND parent = CreateStatic(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300});
-    COscilloscope scope;
-    ASSERT_TRUE(scope.Create(parent, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
-    for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
-    scope.m_pointStyle = psCircle;
-    scope.RecalcLayout();
-    double samples[100];
-    for (int k = 0; k < 100; ++k) samples[k] = k % 10;
-    const double* values[8] = {samples, samples, samples, samples};
-    scope.SetData(100, values, 100);
-    COscilloscopeChannel& channel = scope.m_channels[0];
-    channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
-    channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 40));
-    scope.m_channels[1].InvertCursorLine(30);
+    const long live = CGdiCount::s_created - CGdiCount::s_deleted;
+    {
+        const HWND parent = CreateStatic(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300});
+        COscilloscope scope;
+        ASSERT_TRUE(scope.Create(parent, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
+        for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
+        scope.m_pointStyle = psCircle;
+        scope.RecalcLayout();
+        double samples[100];
+        for (int k = 0; k < 100; ++k) samples[k] = k % 10;
+        const double* values[8] = {samples, samples, samples, samples};
+        scope.SetData(100, values, 100);
+        COscilloscopeChannel& channel = scope.m_channels[0];
+        channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 40));
+        scope.m_channels[1].InvertCursorLine(30);
 
-    const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
-    // Each picture as the control puts it; its pacing is the paint pass tests' concern.
-    for (int i = 0; i < 22000; ++i) {
-        for (CWindow* window :
-             {static_cast<CWindow*>(&channel), static_cast<CWindow*>(&scope.m_channels[1]),
-              static_cast<CWindow*>(&scope.m_bottomAxis)}) {
-            const CClientDC dc(*window);
-            window->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
+        const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
+        // Each picture as the control puts it; its pacing is the paint pass tests' concern.
+        for (int i = 0; i < 22000; ++i) {
+            for (CWindow* window :
+                 {static_cast<CWindow*>(&channel), static_cast<CWindow*>(&scope.m_channels[1]),
+                  static_cast<CWindow*>(&scope.m_bottomAxis)}) {
+                const CClientDC dc(*window);
+                window->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
+            }
         }
-    }
-    EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
-    EXPECT_GE(CGdiCount::s_created - created, 22000 * 2 * 2);  // a context and a bitmap a strip
+        // A context a strip each picture; each strip's bitmap is kept until its window goes.
+        EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
+        EXPECT_GE(CGdiCount::s_created - created, 22000 * 2);
 
-    // Past Wine's table of 65,536 handles (a context taken a picture, 66,000 in all), pictures
-    // still show the trace.
-    RECT client;
-    channel.GetClientRect(&client);
-    CDib dib(client.right, client.bottom);
-    dib.CopyFrom(channel);
-    const POINT last = channel.m_points[channel.m_count - 1];
-    EXPECT_EQ(dib.Pixel(last.x - 3, last.y), channel.m_lineColor);
-    channel.SendMessage(WM_RBUTTONDOWN);
-    ::DestroyWindow(parent);
+        // Past Wine's table of 65,536 handles (a context taken a picture, 66,000 in all), pictures
+        // still show the trace.
+        RECT client;
+        channel.GetClientRect(&client);
+        CDib dib(client.right, client.bottom);
+        dib.CopyFrom(channel);
+        const POINT last = channel.m_points[channel.m_count - 1];
+        EXPECT_EQ(dib.Pixel(last.x - 3, last.y), channel.m_lineColor);
+        channel.SendMessage(WM_RBUTTONDOWN);
+        ::DestroyWindow(parent);
+    }
+    // What the strips kept, their bitmaps among it, went with their windows and the object.
+    EXPECT_EQ(CGdiCount::s_created - CGdiCount::s_deleted, live);
 }
 
 }  // namespace

@@ -63,9 +63,7 @@ template <class THandle>
 class CGdiMember {
 public:
     explicit CGdiMember(THandle& member) : m_member(member) {}
-    ~CGdiMember() {
-        if (m_member && ::DeleteObject(m_member)) ++CGdiCount::s_deleted;
-    }
+    ~CGdiMember() { Reset(); }
     CGdiMember(const CGdiMember&) = delete;
     CGdiMember& operator=(const CGdiMember&) = delete;
 
@@ -73,6 +71,11 @@ public:
     void Adopt(THandle handle) {
         m_member = handle;
         if (handle) ++CGdiCount::s_created;
+    }
+    // Deletes the member's object now; the member is then empty.
+    void Reset() {
+        if (m_member && ::DeleteObject(m_member)) ++CGdiCount::s_deleted;
+        m_member = nullptr;
     }
 
 private:
