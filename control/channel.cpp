@@ -92,22 +92,41 @@ struct COscilloscopeChannel::CPaintCache {
     CMarkerSprite m_markerSprite;  // kept until its style or colours change
     HFONT m_nameFont = nullptr;    // made with the first name, kept until the object goes
     CGdiMember<HFONT> m_nameFontOwner{m_nameFont};
-    // The bitmap of the whole picture, kept while the strip's size stays and until its window
-    // goes: a fresh DIB section is fresh memory, and under Wine mapping it and touching its pages
-    // cost more than drawing the picture. Parts of a paint get bitmaps of their own.
+    // The bitmap of the whole picture and a memory context that holds it, kept while the strip's
+    // size stays and until its window goes: a fresh DIB section is fresh memory, and under Wine
+    // mapping it, touching its pages and making a context for it cost more than drawing the
+    // picture. Parts of a paint get a context and a bitmap of their own.
+    HDC m_memory = nullptr;
     HBITMAP m_surface = nullptr;
-    CGdiMember<HBITMAP> m_surfaceOwner{m_surface};
+    HGDIOBJ m_previous = nullptr;  // what m_memory held before m_surface
     CPixelBuffer m_pixels;
 
+    ~CPaintCache() { ForgetSurface(); }
     bool SurfaceFits(int width, int height) const {
-        return m_surface && m_pixels.m_width == width && m_pixels.m_height == height;
+        return m_memory && m_surface && m_pixels.m_width == width && m_pixels.m_height == height;
     }
     void ReplaceSurface(HDC dc, int width, int height) {
         ForgetSurface();
-        m_surfaceOwner.Adopt(CreateSurfaceBitmap(dc, width, height, m_pixels));
+        CMemoryDC memory(::CreateCompatibleDC(dc));
+        CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, width, height, m_pixels) : nullptr);
+        m_previous = bitmap ? ::SelectObject(memory, bitmap) : nullptr;
+        if (!m_previous) {
+            m_pixels = {};
+            return;
+        }
+        m_surface = bitmap.Release();
+        m_memory = memory.Release();
+        CGdiCount::s_created += 2;  // ours again, until ForgetSurface
     }
     void ForgetSurface() {
-        m_surfaceOwner.Reset();
+        if (m_memory) {
+            ::SelectObject(m_memory, m_previous);
+            if (::DeleteDC(m_memory)) ++CGdiCount::s_deleted;
+        }
+        if (m_surface && ::DeleteObject(m_surface)) ++CGdiCount::s_deleted;
+        m_memory = nullptr;
+        m_surface = nullptr;
+        m_previous = nullptr;
         m_pixels = {};
     }
 };
@@ -162,7 +181,7 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM wParam, LPARAM, BOOL&) {
 void COscilloscopeChannel::ShowPicture(HDC dc, const RECT& client) {
     // Without a bitmap this shows nothing new. The copy covered the rectangle and the line only
     // where it painted (dc's clip), so they are put back only there.
-    if (!PaintOffscreen(dc, client, ClipArea(dc, client))) return;
+    if (!PaintOffscreen(dc, client, ClipArea(dc, client), true)) return;
     if (m_selShown) {
         m_selDrawn = GetSelectionRect();
         ::DrawFocusRect(dc, &m_selDrawn);
@@ -197,32 +216,45 @@ bool COscilloscopeChannel::PaintOffscreen(HDC dc, const RECT& client) {
     return PaintOffscreen(dc, client, client);
 }
 
-bool COscilloscopeChannel::PaintOffscreen(HDC dc, const RECT& client, const RECT& area) {
+bool COscilloscopeChannel::PaintOffscreen(HDC dc, const RECT& client, const RECT& area,
+                                          bool onScreen) {
     const RECT part = Intersection(area, client);
     if (IsEmpty(part)) return false;
     const int width = part.right - part.left, height = part.bottom - part.top;
     // The bitmap is a DIB section, so that markers can be written into it directly. It holds
     // the part alone, and the viewport puts the part's corner at its first pixel: every step
     // draws at the picture's coordinates, through GDI and into the pixels alike.
+    CPaintCache* const kept = onScreen && m_cache && ::EqualRect(&part, &client) &&
+                                      std::int64_t{width} * height <= kKeptSurfacePixels
+                                  ? m_cache.get()
+                                  : nullptr;
+    if (kept && !kept->SurfaceFits(width, height)) kept->ReplaceSurface(dc, width, height);
+    if (kept && kept->m_memory) {
+        // Each picture starts from the context as it was made.
+        const int saved = ::SaveDC(kept->m_memory);
+        if (!saved) return false;
+        ComposeInto(kept->m_memory, kept->m_pixels, dc, client, part);
+        ::RestoreDC(kept->m_memory, saved);
+        return true;
+    }
+    CPixelBuffer surface;
     CMemoryDC memory(::CreateCompatibleDC(dc));
-    if (!memory) return false;
-    CPaintCache* const kept =
-        m_cache && ::EqualRect(&part, &client) && std::int64_t{width} * height <= kKeptSurfacePixels
-            ? m_cache.get()
-            : nullptr;
-    if (kept && !kept->SurfaceFits(width, height)) kept->ReplaceSurface(memory, width, height);
-    CPixelBuffer surface = kept ? kept->m_pixels : CPixelBuffer{};
-    CBitmap own(kept ? nullptr : CreateSurfaceBitmap(memory, width, height, surface));
-    const HBITMAP bitmap = kept ? kept->m_surface : static_cast<HBITMAP>(own);
-    if (!bitmap) return false;
+    CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, width, height, surface) : nullptr);
+    if (!memory || !bitmap) return false;
     CSelection selected(memory, bitmap);
+    ComposeInto(memory, surface, dc, client, part);
+    return true;
+}
+
+void COscilloscopeChannel::ComposeInto(HDC memory, CPixelBuffer surface, HDC dc, const RECT& client,
+                                       const RECT& part) {
     surface.m_left = part.left;
     surface.m_top = part.top;
     ::SetViewportOrgEx(memory, -part.left, -part.top, nullptr);
     DrawContent(memory, client, surface.m_bits ? &surface : nullptr);
     // From the memory context's own coordinates, which are the picture's.
-    ::BitBlt(dc, part.left, part.top, width, height, memory, part.left, part.top, SRCCOPY);
-    return true;
+    ::BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, memory,
+             part.left, part.top, SRCCOPY);
 }
 
 void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client, const CPixelBuffer* surface) {

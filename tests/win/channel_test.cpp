@@ -303,13 +303,13 @@ TEST_F(Channel, PaintingLeavesNoGdiObjectBehind) {
     const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
     for (int i = 0; i < 2000; ++i) channel.DrawContent(dib.dc(), RECT{0, 0, 100, 50});
     for (int i = 0; i < 200; ++i) channel.SendMessage(WM_PAINT);  // memory context and bitmap too
-    // Grid pen, trace pen, marker pen and brush. A paint creates its context, draws into the
-    // strip's bitmap, made once and kept while the size stays, and writes the rest into its bits,
-    // the markers from the marker's pixels, taken once with a context, bitmap, pen and brush of
-    // their own.
-    EXPECT_EQ(CGdiCount::s_created - created, 2000 * 4 + 200 + 1 + 4);
-    EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created - 1);
-    // The kept bitmap goes with the window.
+    // Grid pen, trace pen, marker pen and brush. A paint draws into the strip's context and
+    // bitmap, made once and kept while the size stays, and writes the rest into its bits, the
+    // markers from the marker's pixels, taken once with a context, bitmap, pen and brush of their
+    // own.
+    EXPECT_EQ(CGdiCount::s_created - created, 2000 * 4 + 2 + 4);
+    EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created - 2);
+    // The kept context and bitmap go with the window.
     channel.DestroyWindow();
     EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
 }
@@ -339,8 +339,8 @@ TEST_F(Channel, TheKeptBitmapFollowsTheSize) {
         CDib expected(size.cx, size.cy);
         channel.DrawContent(expected.dc(), RECT{0, 0, size.cx, size.cy});
         EXPECT_EQ(Screen(channel)->Difference(expected), "") << size.cx << " x " << size.cy;
-        // One bitmap kept, whatever sizes came before.
-        EXPECT_EQ(CGdiCount::s_created - created - (CGdiCount::s_deleted - deleted), 1);
+        // One context and one bitmap kept, whatever sizes came before.
+        EXPECT_EQ(CGdiCount::s_created - created - (CGdiCount::s_deleted - deleted), 2);
     }
     channel.DestroyWindow();
     EXPECT_EQ(CGdiCount::s_created - created - (CGdiCount::s_deleted - deleted), 0);

@@ -73,12 +73,11 @@ TEST(Leaks, FedPicturesLeaveNoObjectBehind) {
                 window->SendMessage(WM_PAINT, reinterpret_cast<WPARAM>(static_cast<HDC>(dc)), 0);
             }
         }
-        // A context a strip each picture; each strip's bitmap is kept until its window goes.
+        // Each strip draws into a context and bitmap of its own, kept until its window goes.
         EXPECT_EQ(CGdiCount::s_deleted - deleted, CGdiCount::s_created - created);
-        EXPECT_GE(CGdiCount::s_created - created, 22000 * 2);
 
-        // Past Wine's table of 65,536 handles (a context taken a picture, 66,000 in all), pictures
-        // still show the trace.
+        // After more pictures than Wine's table has handles (65,536), pictures still show the
+        // trace.
         RECT client;
         channel.GetClientRect(&client);
         CDib dib(client.right, client.bottom);

@@ -113,11 +113,17 @@ private:
     // The same for the part of the picture in area (client coordinates, cut to the client
     // area): only that part is composed, into a bitmap of its size, and copied to its place on
     // dc with the pixels a whole paint has there. False, with nothing drawn, for a part without
-    // area too. A strip too large for one bitmap shows what is on screen this way.
-    bool PaintOffscreen(HDC dc, const RECT& client, const RECT& area);
+    // area too. A strip too large for one bitmap shows what is on screen this way. On screen,
+    // the whole picture is composed in the context and bitmap the strip keeps for it; prints get
+    // their own, made for their context.
+    bool PaintOffscreen(HDC dc, const RECT& client, const RECT& area, bool onScreen = false);
     // What of the client area dc's clip lets through, as a rectangle: the area a paint into dc
     // composes. The whole client area when dc tells no clip or an empty one.
     static RECT ClipArea(HDC dc, const RECT& client);
+    // The picture's part, composed in memory (holding the bitmap of surface, at the picture's
+    // coordinates) and copied to its place on dc.
+    void ComposeInto(HDC memory, CPixelBuffer surface, HDC dc, const RECT& client,
+                     const RECT& part);
     // What the window shows: PaintOffscreen, then the selection's rectangle and the cursor line
     // inverted over it where they are shown. A paint and a fed picture both come through here.
     void ShowPicture(HDC dc, const RECT& client);
@@ -125,9 +131,10 @@ private:
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
 
-    // What painting keeps from one paint to the next: the grid's ticks, the marker's pixels and
-    // the name's font. Null when it could not be had: each paint then locates the ticks anew,
-    // draws markers through GDI and the name in the context's font.
+    // What painting keeps from one paint to the next: the grid's ticks, the marker's pixels, the
+    // name's font, and the context and bitmap of the picture on screen. Null when it could not be
+    // had: each paint then locates the ticks anew, draws markers through GDI, the name in the
+    // context's font, and the picture in a context and bitmap of its own.
     struct CPaintCache;
     std::unique_ptr<CPaintCache> m_cache;
 
