@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_control.h"
 #include "scope/oscilloscope.h"
 
 namespace {
@@ -22,37 +23,14 @@ namespace {
 constexpr std::uint32_t kBatch = 1000;  // samples a channel in one update
 constexpr std::uint32_t kFewSamples = 1000;
 
-double Now() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        ::QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    ::QueryPerformanceCounter(&t);
-    return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> times) {
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
-
 // A control of the sample program's size with all 8 channels shown, each keeping and showing
 // samples owned samples: a slow sine with some noise, so that no two columns hold the same.
 class COwnedChannels {
 public:
-    COwnedChannels(int left, std::uint32_t samples) : m_samples(samples) {
-        m_parent = ::CreateWindowEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, left, 0, 420, 410,
-                                    nullptr, nullptr, ::GetModuleHandle(nullptr), nullptr);
-        m_scope.Create(m_parent, RECT{0, 0, 413, 405}, nullptr, WS_CHILD | WS_VISIBLE);
-        for (bool& visible : m_scope.m_channelVisible) visible = true;
-        m_scope.m_pointStyle = psUTriangle;
-        m_scope.m_lastPoints = static_cast<int>(samples);
-        m_scope.RecalcLayout();
+    COwnedChannels(int left, std::uint32_t samples)
+        : m_control(left, kChannelCount, samples), m_scope(m_control.Scope()), m_samples(samples) {
         for (int c = 0; c < kChannelCount; ++c) m_batch[c].resize(kBatch);
     }
-    ~COwnedChannels() { ::DestroyWindow(m_parent); }
 
     // Room for the samples, then the view filled in large batches while frozen; false when either
     // fails.
@@ -87,7 +65,7 @@ public:
         const double start = Now();
         m_scope.AppendData(values, kBatch);
         const double appended = Now();
-        ::RedrawWindow(m_scope, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        m_control.Paint();
         ::GdiFlush();
         m_times.push_back((Now() - start) * 1e6);
         m_appendTimes.push_back((appended - start) * 1e6);
@@ -106,8 +84,8 @@ private:
         return std::sin(x * 0.000196349540875 * (channel + 1)) + 0.01 * ((x * 2654435761u) >> 28);
     }
 
-    HWND m_parent = nullptr;
-    COscilloscope m_scope;
+    CBenchControl m_control;
+    COscilloscope& m_scope;
     std::uint32_t m_samples, m_next = 0;
     std::vector<double> m_batch[kChannelCount];
     std::vector<double> m_times, m_appendTimes;
