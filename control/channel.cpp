@@ -98,35 +98,28 @@ struct COscilloscopeChannel::CPaintCache {
     // picture. Parts of a paint get a context and a bitmap of their own.
     HDC m_memory = nullptr;
     HBITMAP m_surface = nullptr;
+    CGdiMember<HBITMAP> m_surfaceOwner{m_surface};
+    CGdiMember<HDC> m_memoryOwner{m_memory};
     HGDIOBJ m_previous = nullptr;  // what m_memory held before m_surface
     CPixelBuffer m_pixels;
 
     ~CPaintCache() { ForgetSurface(); }
     bool SurfaceFits(int width, int height) const {
-        return m_memory && m_surface && m_pixels.m_width == width && m_pixels.m_height == height;
+        return m_memory && m_pixels.m_width == width && m_pixels.m_height == height;
     }
+    // Both or neither: a context without its bitmap is let go at once.
     void ReplaceSurface(HDC dc, int width, int height) {
         ForgetSurface();
-        CMemoryDC memory(::CreateCompatibleDC(dc));
-        CBitmap bitmap(memory ? CreateSurfaceBitmap(memory, width, height, m_pixels) : nullptr);
-        m_previous = bitmap ? ::SelectObject(memory, bitmap) : nullptr;
-        if (!m_previous) {
-            m_pixels = {};
-            return;
-        }
-        m_surface = bitmap.Release();
-        m_memory = memory.Release();
-        CGdiCount::s_created += 2;  // ours again, until ForgetSurface
+        m_memoryOwner.Adopt(::CreateCompatibleDC(dc));
+        if (m_memory) m_surfaceOwner.Adopt(CreateSurfaceBitmap(m_memory, width, height, m_pixels));
+        m_previous = m_surface ? ::SelectObject(m_memory, m_surface) : nullptr;
+        if (!m_previous) ForgetSurface();
     }
     void ForgetSurface() {
-        if (m_memory) {
-            ::SelectObject(m_memory, m_previous);
-            if (::DeleteDC(m_memory)) ++CGdiCount::s_deleted;
-        }
-        if (m_surface && ::DeleteObject(m_surface)) ++CGdiCount::s_deleted;
-        m_memory = nullptr;
-        m_surface = nullptr;
+        if (m_previous) ::SelectObject(m_memory, m_previous);
         m_previous = nullptr;
+        m_memoryOwner.Reset();
+        m_surfaceOwner.Reset();
         m_pixels = {};
     }
 };

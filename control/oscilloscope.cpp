@@ -23,11 +23,14 @@ constexpr UINT kDrainInterval = USER_TIMER_MINIMUM;
 
 // A child whose creation failed has no window; invalidating "no window" would mean every window.
 // A child without area (hidden) can show nothing, and asking costs a call to the window server.
+bool HasArea(CWindow& window) {
+    RECT client = {};
+    return window.m_hWnd && window.GetClientRect(&client) && client.right > 0 && client.bottom > 0;
+}
+
 // True when it was invalidated.
 bool InvalidateChild(CWindow& window) {
-    RECT client = {};
-    return window.m_hWnd && window.GetClientRect(&client) && client.right > 0 &&
-           client.bottom > 0 && window.Invalidate(FALSE);
+    return HasArea(window) && window.Invalidate(FALSE);
 }
 
 void MoveChild(CWindow& window, const RECT& rect) {
@@ -311,12 +314,9 @@ void COscilloscope::DrawFresh() {
     for (int k = 0; k < kChildCount; ++k) {
         if (!(fresh & (1u << k))) continue;
         CWindow& child = Child(k);
-        RECT client = {};
         // One without a window, without area or hidden shows nothing: its next paint, when it
         // is shown or grows, draws the newest.
-        if (!child.m_hWnd || !child.GetClientRect(&client) || client.right <= 0 ||
-            client.bottom <= 0 || !::IsWindowVisible(child))
-            continue;
+        if (!HasArea(child) || !::IsWindowVisible(child)) continue;
         const CClientDC dc(child);
         // A window covered whole has nothing on screen to change.
         RECT clip = {};

@@ -57,8 +57,9 @@ using CBrush = CGdiObject<HBRUSH>;
 using CBitmap = CGdiObject<HBITMAP>;
 using CMemoryDC = CGdiObject<HDC>;
 
-// Owns the GDI object that a handle member of its owner holds: the owner's class exposes the
-// handle as a plain member, and whatever object the member holds when this goes is deleted.
+// Owns the GDI object (or memory device context) that a handle member of its owner holds: the
+// owner's class exposes the handle as a plain member, and whatever object the member holds when
+// this goes is deleted.
 template <class THandle>
 class CGdiMember {
 public:
@@ -74,11 +75,14 @@ public:
     }
     // Deletes the member's object now; the member is then empty.
     void Reset() {
-        if (m_member && ::DeleteObject(m_member)) ++CGdiCount::s_deleted;
+        if (m_member && Delete(m_member)) ++CGdiCount::s_deleted;
         m_member = nullptr;
     }
 
 private:
+    static BOOL Delete(HGDIOBJ object) { return ::DeleteObject(object); }
+    static BOOL Delete(HDC dc) { return ::DeleteDC(dc); }
+
     THandle& m_member;
 };
 
