@@ -40,6 +40,19 @@ struct Channel : CChannelTest {
         ASSERT_EQ(channel.m_points[0].x, x);
         ASSERT_EQ(channel.m_points[0].y, y);
     }
+    // A 100 x 50 strip with the grid and "UTriangle" markers, showing 100 samples of value(i).
+    template <class F>
+    void MakeMarked(COscilloscopeChannel& channel, F&& value) {
+        Make(channel, 100, 50);
+        m_host.m_gridVisible = true;
+        m_host.m_pointStyle = psUTriangle;
+        channel.m_xMin = 0;
+        channel.m_xMax = 99;
+        std::vector<double> samples(100);
+        for (int i = 0; i < 100; ++i) samples[i] = value(i);
+        Feed(channel, samples);
+        channel.AutoRange();
+    }
     static std::vector<std::string> Paint(COscilloscopeChannel& channel, const CDib& dib) {
         const RECT client = {0, 0, dib.width(), dib.height()};
         const CPixelBuffer surface = dib.surface();  // as a paint draws: into the bits
@@ -289,15 +302,7 @@ TEST_F(Channel, DeepZoomsAndDegenerateRangesPaintAndEnd) {
 
 TEST_F(Channel, PaintingLeavesNoGdiObjectBehind) {
     COscilloscopeChannel channel;
-    Make(channel, 100, 50);
-    m_host.m_gridVisible = true;
-    m_host.m_pointStyle = psUTriangle;
-    channel.m_xMin = 0;
-    channel.m_xMax = 99;
-    std::vector<double> samples(100);
-    for (int i = 0; i < 100; ++i) samples[i] = i % 7;
-    Feed(channel, samples);
-    channel.AutoRange();
+    MakeMarked(channel, [](int i) { return i % 7; });
     channel.UpdatePoints();
     CDib dib(100, 50);
     const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
@@ -319,15 +324,7 @@ TEST_F(Channel, PaintingLeavesNoGdiObjectBehind) {
 TEST_F(Channel, TheKeptBitmapFollowsTheSize) {
     ShowOnScreen();
     COscilloscopeChannel channel;
-    Make(channel, 100, 50);
-    m_host.m_gridVisible = true;
-    m_host.m_pointStyle = psUTriangle;
-    channel.m_xMin = 0;
-    channel.m_xMax = 99;
-    std::vector<double> samples(100);
-    for (int i = 0; i < 100; ++i) samples[i] = (i * 37) % 11;
-    Feed(channel, samples);
-    channel.AutoRange();
+    MakeMarked(channel, [](int i) { return (i * 37) % 11; });
     const long created = CGdiCount::s_created, deleted = CGdiCount::s_deleted;
     for (const SIZE size : {SIZE{100, 50}, SIZE{60, 80}, SIZE{160, 20}, SIZE{60, 80}}) {
         channel.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);

@@ -11,17 +11,31 @@
 
 namespace {
 
+// The control with four channels of 100 samples shown, circles at their points, in a 400 x 300
+// popup of the given style.
+struct CFourChannels {
+    explicit CFourChannels(DWORD style)
+        : m_parent(CreateStatic(nullptr, style, RECT{0, 0, 400, 300})) {
+        m_created = m_scope.Create(m_parent, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE);
+        for (int i = 0; i < 4; ++i) m_scope.m_channelVisible[i] = true;
+        m_scope.m_pointStyle = psCircle;
+        m_scope.RecalcLayout();
+        for (int k = 0; k < 100; ++k) m_samples[k] = k % 10;
+        const double* values[8] = {m_samples, m_samples, m_samples, m_samples};
+        m_scope.SetData(100, values, 100);
+    }
+
+    HWND m_parent;
+    COscilloscope m_scope;
+    bool m_created = false;
+    double m_samples[100];
+};
+
 TEST(Leaks, ManyPaintsAndLayoutsLeaveNoObjectBehind) {
-    const HWND parent = CreateStatic(nullptr, WS_POPUP, RECT{0, 0, 400, 300});
-    COscilloscope scope;
-    ASSERT_TRUE(scope.Create(parent, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
-    for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
-    scope.m_pointStyle = psCircle;
-    scope.RecalcLayout();
-    double samples[100];
-    for (int k = 0; k < 100; ++k) samples[k] = k % 10;
-    const double* values[8] = {samples, samples, samples, samples};
-    scope.SetData(100, values, 100);
+    CFourChannels four(WS_POPUP);
+    ASSERT_TRUE(four.m_created);
+    const HWND parent = four.m_parent;
+    COscilloscope& scope = four.m_scope;
 
     COscilloscopeChannel& channel = scope.m_channels[0];
     RECT client;
@@ -48,16 +62,10 @@ TEST(Leaks, ManyPaintsAndLayoutsLeaveNoObjectBehind) {
 TEST(Leaks, FedPicturesLeaveNoObjectBehind) {
     const long live = CGdiCount::s_created - CGdiCount::s_deleted;
     {
-        const HWND parent = CreateStatic(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 400, 300});
-        COscilloscope scope;
-        ASSERT_TRUE(scope.Create(parent, RECT{0, 0, 400, 300}, nullptr, WS_CHILD | WS_VISIBLE));
-        for (int i = 0; i < 4; ++i) scope.m_channelVisible[i] = true;
-        scope.m_pointStyle = psCircle;
-        scope.RecalcLayout();
-        double samples[100];
-        for (int k = 0; k < 100; ++k) samples[k] = k % 10;
-        const double* values[8] = {samples, samples, samples, samples};
-        scope.SetData(100, values, 100);
+        CFourChannels four(WS_POPUP | WS_VISIBLE);
+        ASSERT_TRUE(four.m_created);
+        const HWND parent = four.m_parent;
+        COscilloscope& scope = four.m_scope;
         COscilloscopeChannel& channel = scope.m_channels[0];
         channel.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
         channel.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 40));
