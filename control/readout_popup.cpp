@@ -14,13 +14,6 @@ HGDIOBJ PopupFont() {
     return ::GetStockObject(DEFAULT_GUI_FONT);
 }
 
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        ::GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
-    return text;
-}
-
 }  // namespace
 
 bool CReadoutPopup::CreatePopup(HWND owner) {
@@ -52,7 +45,7 @@ void CReadoutPopup::Show(const std::wstring& text, POINT screen) {
 }
 
 void CReadoutPopup::Hide() {
-    if (m_hWnd && ::IsWindowVisible(m_hWnd))
+    if (IsShown())
         SetWindowPos(nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
 }
@@ -65,8 +58,8 @@ LRESULT CReadoutPopup::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
     CSelection font(dc, PopupFont());
-    const std::wstring text = WindowText(m_hWnd);
     ::InflateRect(&client, -kPadding, -kPadding);
-    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_NOPREFIX);
+    // The text Show gave the window: reading it back would cost a copy every paint.
+    ::DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &client, DT_NOPREFIX);
     return 0;
 }
