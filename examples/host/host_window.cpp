@@ -19,8 +19,14 @@ constexpr std::uint32_t kIndexMask = (1u << 28) - 1;
 constexpr double kQuantum = 1.0 / 4096;             // of the wave
 constexpr double kIndexUnit = 1.0 / 1099511627776;  // 2^-40: 28 bits below the quantum
 
-BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+BOOL CALLBACK CountWindow(HWND, LPARAM count) {
     ++*reinterpret_cast<LRESULT*>(count);
+    return TRUE;
+}
+
+// A top-level window and its descendants, every one once: EnumChildWindows visits them all.
+BOOL CALLBACK CountWindowTree(HWND window, LPARAM count) {
+    CountWindow(window, count);
     ::EnumChildWindows(window, CountWindow, count);
     return TRUE;
 }
@@ -270,7 +276,7 @@ LRESULT CHostWindow::OnStatus(UINT, WPARAM wParam, LPARAM, BOOL&) {
             return static_cast<LRESULT>(m_tick & 0x7FFFFFFF);
         case stWindows: {
             LRESULT count = 0;
-            ::EnumThreadWindows(::GetCurrentThreadId(), CountWindow,
+            ::EnumThreadWindows(::GetCurrentThreadId(), CountWindowTree,
                                 reinterpret_cast<LPARAM>(&count));
             return count;
         }
