@@ -5,37 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "../native/trace_picture.h"
 #include "fuzz_input.h"
 #include "scope/core/channel_model.h"
-#include "scope/core/projection.h"
-#include "scope/core/raster.h"
 #include "scope/core/sample_ring.h"
 
 namespace {
-
-struct CPicture {
-    std::vector<std::uint32_t> m_pixels;
-    std::vector<POINT> m_markers;
-};
-
-CPicture Draw(const COscilloscopeChannelModel& ch, const RECT& client) {
-    const int width = client.right - client.left, height = client.bottom - client.top;
-    CPicture picture;
-    picture.m_pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    const CPixelBuffer buffer = {picture.m_pixels.data(), width, height, width};
-    std::vector<POINT> points(ch.m_points.get(), ch.m_points.get() + ch.PointCount());
-    for (POINT& p : points)
-        if (!IsNoPoint(p)) {
-            p.x -= client.left;
-            p.y -= client.top;
-        }
-    ForEachPointRun(points.data(), points.size(), [&](const POINT* run, std::size_t n) {
-        if (n > 1) DrawSolidPolyline(buffer, run, n, 1);
-    });
-    ForEachMarkerPoint(ch.m_points.get(), ch.PointCount(), ch.m_decimated, client,
-                       [&](POINT p) { picture.m_markers.push_back(p); });
-    return picture;
-}
 
 // A sample: mostly from a few values, for ties and runs, else any double.
 double Sample(CFuzzInput& in) {
@@ -84,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     full.UpdatePoints(area);
     FUZZ_CHECK(summarised.m_decimated == full.m_decimated);
     FUZZ_CHECK(summarised.PointCount() <= full.PointCount());
-    const CPicture a = Draw(summarised, area), b = Draw(full, area);
+    const CTracePicture a = DrawTracePicture(summarised, area), b = DrawTracePicture(full, area);
     FUZZ_CHECK(a.m_pixels == b.m_pixels);
     FUZZ_CHECK(a.m_markers.size() == b.m_markers.size());
     for (std::size_t i = 0; i < a.m_markers.size(); ++i)

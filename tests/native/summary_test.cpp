@@ -13,41 +13,14 @@
 #include "scope/core/channel_model.h"
 #include "scope/core/feed.h"
 #include "scope/core/projection.h"
-#include "scope/core/raster.h"
 #include "scope/core/sample_ring.h"
 #include "scope/core/sample_summary.h"
+#include "trace_picture.h"
 
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// What a channel draws of its points: the trace's pixels over the client area (as DrawTrace
-// writes them into the strip's bits) and the markers' positions.
-struct CPicture {
-    std::vector<std::uint32_t> m_pixels;
-    std::vector<POINT> m_markers;
-};
-
-CPicture Draw(const COscilloscopeChannelModel& channel, const RECT& client) {
-    const int width = client.right - client.left, height = client.bottom - client.top;
-    CPicture picture;
-    picture.m_pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    const CPixelBuffer buffer = {picture.m_pixels.data(), width, height, width};
-    std::vector<POINT> points(channel.m_points.get(),
-                              channel.m_points.get() + channel.PointCount());
-    for (POINT& p : points)
-        if (!IsNoPoint(p)) {
-            p.x -= client.left;
-            p.y -= client.top;
-        }
-    ForEachPointRun(points.data(), points.size(), [&](const POINT* run, std::size_t n) {
-        if (n > 1) DrawSolidPolyline(buffer, run, n, 0xFFFFFF);
-    });
-    ForEachMarkerPoint(channel.m_points.get(), channel.PointCount(), channel.m_decimated, client,
-                       [&](POINT p) { picture.m_markers.push_back(p); });
-    return picture;
-}
 
 struct CView {
     const char* name;
@@ -144,7 +117,8 @@ TEST(Summary, PictureIsThatOfEverySample) {
                     full.UpdatePoints(client);
                     ASSERT_EQ(summarised.m_decimated, full.m_decimated);
                     ASSERT_TRUE(summarised.m_decimated);
-                    const CPicture a = Draw(summarised, client), b = Draw(full, client);
+                    const CTracePicture a = DrawTracePicture(summarised, client),
+                                        b = DrawTracePicture(full, client);
                     ASSERT_EQ(a.m_markers.size(), b.m_markers.size());
                     for (std::size_t k = 0; k < a.m_markers.size(); ++k)
                         ASSERT_TRUE(a.m_markers[k].x == b.m_markers[k].x &&
