@@ -42,7 +42,7 @@ void COscilloscopeChannelModel::AutoRange() {
 
     double first, lo, hi;
     std::size_t start = 0;
-    const bool summarised = m_summary && m_summary->Locate(m_values, m_count, start);
+    const bool summarised = LocateSummarised(start);
     if (summarised ? !SummarisedRange(*m_summary, start, m_values, m_count, first, lo, hi)
                    : !FiniteRange(m_values, m_count, first, lo, hi))
         return;  // no usable sample
@@ -84,7 +84,7 @@ void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
     if (!m_values || m_count < 1) return;
 
     std::size_t start = 0;
-    const bool summarised = m_summary && m_summary->Locate(m_values, m_count, start);
+    const bool summarised = LocateSummarised(start);
     // A room of a host's own holds m_count points, never fewer than either path writes.
     const bool ours = !m_points || m_points.get() == m_room;
     if (summarised && IsDecimated(m_count, client) &&
@@ -134,5 +134,9 @@ bool COscilloscopeChannelModel::ReserveRoom(std::uint32_t count) {
 
 bool COscilloscopeChannelModel::IsSummarised() const {
     std::size_t start = 0;
+    return LocateSummarised(start);
+}
+
+bool COscilloscopeChannelModel::LocateSummarised(std::size_t& start) const {
     return m_summary && m_summary->Locate(m_values, m_count, start);
 }

@@ -82,6 +82,9 @@ struct COscilloscopeChannelModel {
     bool HasPoints() const { return m_values && m_points && m_count >= 1; }
 
 private:
+    // IsSummarised, with the position of m_values[0] in the summary.
+    bool LocateSummarised(std::size_t& start) const;
+
     CColumnCache m_columns;  // x of the points, reused while the view scrolls by whole samples
     // The room this model made last, and how many points it holds: while m_points still holds
     // it, it is reused. A room of a host's own is taken to hold m_count points.
