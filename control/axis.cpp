@@ -97,12 +97,7 @@ LRESULT COscilloscopeAxis::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_backColor = AxisBackColor(kDefaults.m_axisBack);
     m_lineColor = kDefaults.m_axisLine;
     m_textColor = kDefaults.m_axisText;
-    if (!m_font) {
-        LOGFONT font = {};
-        font.lfHeight = 12;
-        lstrcpyn(font.lfFaceName, L"Arial", LF_FACESIZE);
-        m_fontOwner.Adopt(::CreateFontIndirect(&font));
-    }
+    if (!m_font) m_fontOwner.Adopt(CreateLabelFont());
     SetRange(0.0, 1.0);
     return result;
 }

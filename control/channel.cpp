@@ -11,6 +11,7 @@
 #include "scope/core/raster.h"
 #include "scope/core/rects.h"
 #include "scope/core/ticks.h"
+#include "scope/label_cache.h"
 
 namespace {
 
@@ -486,13 +487,8 @@ void COscilloscopeChannel::SetName(const wchar_t* name, const wchar_t* unit) {
     std::wstring text = hasName ? name : L"";
     if (hasUnit) text += (hasName ? L" [" : L"[") + std::wstring(unit) + L"]";
     m_name.swap(text);
-    if (!m_name.empty() && m_cache && !m_cache->m_nameFont) {
-        // The kind of font the axes label with.
-        LOGFONT font = {};
-        font.lfHeight = 12;
-        lstrcpyn(font.lfFaceName, L"Arial", LF_FACESIZE);
-        m_cache->m_nameFontOwner.Adopt(::CreateFontIndirect(&font));
-    }
+    if (!m_name.empty() && m_cache && !m_cache->m_nameFont)
+        m_cache->m_nameFontOwner.Adopt(CreateLabelFont());
 }
 
 void COscilloscopeChannel::DrawName(HDC dc) {

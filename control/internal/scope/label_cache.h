@@ -10,6 +10,15 @@
 
 #include "scope/core/ticks.h"
 
+// The font the axes label with and the strips write their names in: 12 pixels of Arial. The
+// caller owns it.
+inline HFONT CreateLabelFont() {
+    LOGFONT font = {};
+    font.lfHeight = 12;
+    lstrcpyn(font.lfFaceName, L"Arial", LF_FACESIZE);
+    return ::CreateFontIndirect(&font);
+}
+
 // Half, rounded towards zero as DrawText rounds when it centres: left of (or above) the origin a
 // label an odd number of pixels wide lands a pixel further on than it does elsewhere.
 inline int TruncatedHalf(int twice) {
