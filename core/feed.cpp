@@ -1,6 +1,7 @@
 #include "scope/core/feed.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <iterator>
 #include <utility>
@@ -26,7 +27,7 @@ FeedChange COscilloscopeFeed::SetData(std::uint32_t tick, const double* const* v
 }
 
 FeedChange COscilloscopeFeed::AppendData(const double* const* values, std::uint32_t count,
-                                         int lastPoints) {
+                                         int lastPoints, std::uint64_t now) {
     if (!m_rings[0].Capacity()) {
         // All eight or none.
         const std::uint32_t capacity = Capacity(lastPoints);
@@ -41,8 +42,32 @@ FeedChange COscilloscopeFeed::AppendData(const double* const* values, std::uint3
     }
     for (int i = 0; i < kChannelCount; ++i) m_rings[i].Append(values ? values[i] : nullptr, count);
     m_ownedTick += count;
+    m_total += count;
     m_source = FeedSource::Owned;
-    return m_frozen ? FeedChange::Stored : FeedChange::Show;
+    bool shown = true;
+    if (m_trigger.Get().m_mode != tmOff) {
+        // The source's batch as the caller gave it: each sample is read once, here.
+        const int source = m_trigger.Get().m_channel;
+        shown = m_trigger.Append(values ? values[source] : nullptr, count, m_total, lastPoints,
+                                 now) != CTriggerEngine::Result::Hold;
+    }
+    return m_frozen || !shown ? FeedChange::Stored : FeedChange::Show;
+}
+
+FeedChange COscilloscopeFeed::SetTrigger(const COscilloscopeTrigger& trigger, std::uint64_t now) {
+    if (!IsValidTrigger(trigger) || m_source == FeedSource::Borrowed) return FeedChange::None;
+    const bool wasOn = m_trigger.Get().m_mode != tmOff;
+    m_trigger.Set(trigger, now);
+    // Off again, the newest samples show as without a trigger; on, the picture holds.
+    if (trigger.m_mode == tmOff) {
+        m_trigger.DropFrame();
+        if (wasOn && m_source == FeedSource::Owned && !m_frozen) return FeedChange::Show;
+    }
+    return FeedChange::Stored;
+}
+
+int COscilloscopeFeed::TriggerState() const {
+    return m_source == FeedSource::Borrowed ? tsOff : m_trigger.State();
 }
 
 FeedChange COscilloscopeFeed::SetCapacity(std::uint32_t capacity) {
@@ -137,23 +162,57 @@ CFeedView COscilloscopeFeed::View(int lastPoints, unsigned zoomsInEffect, double
 
 CFeedView COscilloscopeFeed::OwnedView(int lastPoints, unsigned zoomsInEffect, double xMin) {
     CFeedView view;
-    const std::uint32_t stored = static_cast<std::uint32_t>(m_rings[0].Size());
-    view.m_tick = m_ownedTick;
-    view.m_count = std::min(stored, static_cast<std::uint32_t>(std::max(lastPoints, 1)));
-    view.m_hasValues = true;
-    for (int i = 0; i < kChannelCount; ++i) {
-        view.m_values[i] = m_rings[i].Newest(view.m_count);
-        view.m_summaries[i] = &m_rings[i].Summary();
+    const int width = std::max(lastPoints, 1);
+    double end = static_cast<double>(m_total);
+    const bool framed = m_trigger.Get().m_mode != tmOff && m_trigger.HasFrame() &&
+                        m_trigger.State() != tsAuto;
+    if (framed && FramedView(lastPoints, view)) {
+        end = m_trigger.Frame(width).m_start + width;
+    } else {
+        if (framed) m_trigger.DropFrame();  // its samples have left the rings
+        const std::uint32_t stored = static_cast<std::uint32_t>(m_rings[0].Size());
+        view.m_tick = m_ownedTick;
+        view.m_count = std::min(stored, static_cast<std::uint32_t>(width));
+        for (int i = 0; i < kChannelCount; ++i) view.m_values[i] = m_rings[i].Newest(view.m_count);
     }
+    view.m_hasValues = true;
+    for (int i = 0; i < kChannelCount; ++i) view.m_summaries[i] = &m_rings[i].Summary();
 
     // Only a view that shows the owned samples already follows them; after a SetData, or
-    // before any zoom, every range is new.
+    // before any zoom, every range is new. The view's end moves as far as the view does.
     if (m_showingOwned) {
         view.m_keep = zoomsInEffect;
-        view.m_shift = static_cast<std::uint32_t>(m_ownedTick - m_shownTick);
+        view.m_shift = end - m_shownEnd;
         if (xMin + view.m_shift >= kTickPeriod) view.m_shift -= kTickPeriod;
     }
-    m_shownTick = m_ownedTick;
+    m_shownEnd = end;
     m_showingOwned = true;
     return view;
+}
+
+bool COscilloscopeFeed::FramedView(int lastPoints, CFeedView& view) {
+    const int width = std::max(lastPoints, 1);
+    const CTriggerFrame frame = m_trigger.Frame(width);
+    // The samples the frame's range touches, of those the rings keep.
+    const double stored = static_cast<double>(m_rings[0].Size());
+    const double oldest = static_cast<double>(m_total) - stored;
+    const double lo = std::max(std::floor(frame.m_start), oldest);
+    const double hi = std::min(std::ceil(frame.m_start + (width - 1)),
+                               static_cast<double>(m_total) - 1.0);
+    if (!(hi >= lo)) return false;
+    const std::uint64_t first = static_cast<std::uint64_t>(lo);
+    const std::uint32_t count = static_cast<std::uint32_t>(hi - lo) + 1;
+    const std::size_t skip = static_cast<std::size_t>(m_total - first) - count;
+    for (int i = 0; i < kChannelCount; ++i) view.m_values[i] = m_rings[i].Newest(count + skip);
+    view.m_count = count;
+    view.m_tick = static_cast<std::uint32_t>(first + count);
+    // Positions wrap as ticks do: the oldest sample stands where its wrapped position says,
+    // and the frame around it.
+    const double offset = static_cast<double>(static_cast<std::uint32_t>(first)) - lo;
+    view.m_framed = true;
+    view.m_start = frame.m_start + offset;
+    view.m_crossing = frame.m_crossing + offset;
+    view.m_crossingCount = frame.m_crossing;
+    view.m_frame = m_trigger.FrameCount();
+    return true;
 }

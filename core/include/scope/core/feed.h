@@ -12,6 +12,7 @@
 
 #include "scope/core/host.h"
 #include "scope/core/sample_ring.h"
+#include "scope/core/trigger.h"
 #include "scope/core/zoom.h"
 
 // Where the samples to show come from.
@@ -35,6 +36,13 @@ struct CFeedView {
     bool m_hasValues = false;  // false: the values array itself was null
     unsigned m_keep = 0;       // kZoomX, kZoomY: the ranges a live zoom keeps
     double m_shift = 0.0;
+    // A triggered frame: the X range starts at m_start (in the channels' positions, as the
+    // oldest sample's is m_tick - m_count) instead of at the oldest sample.
+    bool m_framed = false;
+    double m_start = 0.0;
+    double m_crossing = 0.0;        // the trigger's crossing, in the same positions
+    double m_crossingCount = 0.0;   // and counted from the first sample ever appended
+    std::uint64_t m_frame = 0;      // the trigger's count of frames when this one came
 
     const double* const* Values() const { return m_hasValues ? m_values : nullptr; }
 };
@@ -47,7 +55,10 @@ public:
     // which take their capacity on the first call; None, with nothing stored, when they cannot be
     // had. Every channel moves on by count. Shown unless frozen. Samples made on another
     // thread come in here too, on the GUI thread: the rings have no other way in.
-    FeedChange AppendData(const double* const* values, std::uint32_t count, int lastPoints);
+    // With a trigger on, a batch shows only what the trigger gives: a new frame, or in auto
+    // mode the newest samples while no trigger comes (now, in milliseconds, tells the while).
+    FeedChange AppendData(const double* const* values, std::uint32_t count, int lastPoints,
+                          std::uint64_t now = 0);
     // A new capacity, keeping the newest samples that fit; None, with the old rings kept, for 0,
     // above CSampleRing::kMaxCapacity or when the memory cannot be had. The channels read the
     // old rings: owned samples on show are shown again from the new ones.
@@ -82,14 +93,26 @@ public:
     // shown from here on. Without samples, an empty view.
     CFeedView View(int lastPoints, unsigned zoomsInEffect, double xMin);
 
+    // A new trigger for owned samples (None for an invalid one, or while borrowed samples are on
+    // show): triggered modes hold the picture until their first frame; tmOff shows the newest.
+    FeedChange SetTrigger(const COscilloscopeTrigger& trigger, std::uint64_t now);
+    const COscilloscopeTrigger& Trigger() const { return m_trigger.Get(); }
+    // Single mode captures the next frame; the picture holds until it comes.
+    void ArmTrigger(std::uint64_t now) { m_trigger.Arm(now); }
+    // tsOff too while borrowed samples are on show.
+    int TriggerState() const;
+    double TriggerHysteresis() const { return m_trigger.Hysteresis(); }
+
     FeedSource Source() const { return m_source; }
     // Samples appended so far, wrapping as ticks do: one past the newest owned sample.
     std::uint32_t OwnedTick() const { return m_ownedTick; }
 
 private:
-    // The newest owned samples, the window of them to show, and how far a view that follows
-    // them moves. A trigger that picks another window of the rings picks it here.
+    // The newest owned samples, or the trigger's frame of them, the window of them to show, and
+    // how far a view that follows them moves.
     CFeedView OwnedView(int lastPoints, unsigned zoomsInEffect, double xMin);
+    // The trigger's frame of the rings into view; false when none of its samples is kept.
+    bool FramedView(int lastPoints, CFeedView& view);
 
     FeedSource m_source = FeedSource::None;
     // SetData's last input.
@@ -103,8 +126,12 @@ private:
     bool m_capacityChosen = false;
     std::uint32_t m_capacity = 0;
     std::uint32_t m_ownedTick = 0;  // samples appended so far, wrapping as ticks do
-    std::uint32_t m_shownTick = 0;  // m_ownedTick when the owned samples were last shown
+    std::uint64_t m_total = 0;      // samples appended so far, without wrapping
+    double m_shownEnd = 0.0;        // the end of the owned view shown last, as m_total counts
+
     bool m_showingOwned = false;    // they are shown, and the ranges are theirs
+
+    CTriggerEngine m_trigger;
 
     bool m_frozen = false;
     std::vector<double> m_frozenSamples[kChannelCount];
