@@ -1,5 +1,6 @@
 #include "scope/axis.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -256,6 +257,46 @@ void COscilloscopeAxis::Walk(const CTickList& ticks, const RECT& r, TLine&& line
 
 void COscilloscopeAxis::DoPaint(HDC dc) {
     if (!PaintComposed(dc)) PaintPerCall(dc);
+    DrawMark(dc);
+}
+
+bool COscilloscopeAxis::SetMark(bool shown, double value, COLORREF color) {
+    if (shown == m_markShown && (!shown || (value == m_markValue && color == m_markColor)))
+        return false;
+    m_markShown = shown;
+    m_markValue = value;
+    m_markColor = color;
+    return true;
+}
+
+void COscilloscopeAxis::DrawMark(HDC dc) {
+    const double lo = std::min(m_min, m_max), hi = std::max(m_min, m_max);
+    if (!m_markShown || !(m_markValue >= lo && m_markValue <= hi) || !m_hWnd) return;
+    RECT client = {};
+    ::GetClientRect(m_hWnd, &client);
+    const int at = ValueToPixel(m_markValue);
+    // Its tip on the edge next to the plot, its base kMarkSize pixels back.
+    constexpr int kMarkSize = 4;
+    POINT arrow[3];
+    if (m_horizontal) {
+        const int tip = m_topRight ? client.bottom - 1 : client.top;
+        const int base = m_topRight ? tip - kMarkSize : tip + kMarkSize;
+        arrow[0] = {at, tip};
+        arrow[1] = {at - kMarkSize, base};
+        arrow[2] = {at + kMarkSize, base};
+    } else {
+        const int tip = m_topRight ? client.left : client.right - 1;
+        const int base = m_topRight ? tip + kMarkSize : tip - kMarkSize;
+        arrow[0] = {tip, at};
+        arrow[1] = {base, at - kMarkSize};
+        arrow[2] = {base, at + kMarkSize};
+    }
+    // Restores the previous pen, then the previous brush; deletes the brush, then the pen.
+    CPen pen(::CreatePen(PS_SOLID, 1, m_markColor));
+    CBrush brush(::CreateSolidBrush(m_markColor));
+    CSelection selectedBrush(dc, brush);
+    CSelection selectedPen(dc, pen);
+    ::Polygon(dc, arrow, 3);
 }
 
 void COscilloscopeAxis::PaintPerCall(HDC dc) {

@@ -257,6 +257,7 @@ void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client, const CPixelB
     DrawTrace(dc, surface);
     DrawMarkers(dc, client, surface);
     DrawName(dc);
+    DrawBadge(dc, client);
 }
 
 void COscilloscopeChannel::DrawBackground(HDC dc, const RECT& client) {
@@ -492,14 +493,29 @@ void COscilloscopeChannel::SetName(const wchar_t* name, const wchar_t* unit) {
 }
 
 void COscilloscopeChannel::DrawName(HDC dc) {
-    if (m_name.empty()) return;
+    DrawLabel(dc, kNameLeft, TA_LEFT, m_name);
+}
+
+bool COscilloscopeChannel::SetBadge(const wchar_t* text) {
+    const std::wstring badge = text ? text : L"";
+    if (badge == m_badge) return false;
+    m_badge = badge;
+    return true;
+}
+
+void COscilloscopeChannel::DrawBadge(HDC dc, const RECT& client) {
+    DrawLabel(dc, client.right - kNameLeft, TA_RIGHT, m_badge);
+}
+
+void COscilloscopeChannel::DrawLabel(HDC dc, int x, UINT align, const std::wstring& text) {
+    if (text.empty()) return;
     CSelection selectedFont(dc, m_cache ? m_cache->m_nameFont : nullptr);
     const int mode = ::SetBkMode(dc, TRANSPARENT);
     const COLORREF color = ::SetTextColor(dc, m_lineColor);
-    const UINT align = ::SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    ::ExtTextOut(dc, kNameLeft, kNameTop, 0, nullptr, m_name.c_str(),
-                 static_cast<UINT>(m_name.size()), nullptr);
-    ::SetTextAlign(dc, align);
+    const UINT previous = ::SetTextAlign(dc, align | TA_TOP | TA_NOUPDATECP);
+    ::ExtTextOut(dc, x, kNameTop, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()),
+                 nullptr);
+    ::SetTextAlign(dc, previous);
     ::SetTextColor(dc, color);
     ::SetBkMode(dc, mode);
 }

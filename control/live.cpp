@@ -17,8 +17,11 @@ bool COscilloscope::SetCapacity(std::uint32_t capacity) {
 }
 
 bool COscilloscope::AppendData(const double* const* values, std::uint32_t count) {
-    const bool stored = Apply(m_feed.AppendData(values, count, m_lastPoints));
+    const bool stored = Apply(m_feed.AppendData(values, count, m_lastPoints, Now()));
     SyncQueueCapacity();  // the first call chooses the capacity
+    // A state that changed without a frame shows in the corner.
+    UpdateTriggerMarks();
+    PresentFresh();
     return stored;
 }
 

@@ -122,6 +122,9 @@ void COscilloscope::RecalcLayout() {
     }
     MoveChild(m_topAxis, layout.m_topAxis);
     MoveChild(m_bottomAxis, layout.m_bottomAxis);
+    // The trigger's state stands in the corner of the top strip shown.
+    UpdateTriggerMarks();
+    PresentFresh();
 }
 
 void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std::uint32_t count) {
@@ -153,22 +156,32 @@ bool COscilloscope::DrainQueue() {
         }
         // A batch around the end of the queue's storage arrives in two parts: the rings take
         // them as one, and only the whole is shown.
-        FeedChange change = m_feed.AppendData(batch.m_first, batch.m_firstCount, m_lastPoints);
-        if (batch.m_count > batch.m_firstCount && change != FeedChange::None)
-            change =
-                m_feed.AppendData(batch.m_second, batch.m_count - batch.m_firstCount, m_lastPoints);
+        const std::uint64_t now = Now();
+        FeedChange change =
+            m_feed.AppendData(batch.m_first, batch.m_firstCount, m_lastPoints, now);
+        if (batch.m_count > batch.m_firstCount && change != FeedChange::None) {
+            const FeedChange second = m_feed.AppendData(
+                batch.m_second, batch.m_count - batch.m_firstCount, m_lastPoints, now);
+            // A frame that the first part completed shows too.
+            if (second != FeedChange::Stored || change != FeedChange::Show) change = second;
+        }
         m_queue.Pop();
         unshown = change == FeedChange::Show;
     }
     // A ranged view is never left for a paint: its points are not there.
     if (unshown || ranged) ShowFeed();
     m_draining = false;
+    // A state that changed without a frame shows in the corner.
+    UpdateTriggerMarks();
+    PresentFresh();
     return any;
 }
 
 void COscilloscope::DrainQueueAndNotify() {
     const std::uint32_t first = m_feed.OwnedTick();
-    if (!DrainQueue()) return;
+    const bool any = DrainQueue();
+    if (m_triggerNote) NotifyTriggered();
+    if (!any) return;
     const HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
     if (!parent) return;
     NMOSCQUEUE note = {};
@@ -224,6 +237,13 @@ void COscilloscope::ShowFeed() {
         }
     }
     Show(view);
+    // Each new frame shown, once; a drain tells after it has shown its last.
+    if (m_rangingOnly || !view.m_framed || view.m_frame == m_notifiedFrame) return;
+    m_notifiedFrame = view.m_frame;
+    if (m_draining)
+        m_triggerNote = true;
+    else
+        NotifyTriggered();
 }
 
 void COscilloscope::Show(const CFeedView& view) {
@@ -232,7 +252,9 @@ void COscilloscope::Show(const CFeedView& view) {
     // The oldest position wraps as the host's ticks do; the view's end counts on from it in
     // double, so a view never wraps or turns over, and positions past 2^32 continue it.
     const std::uint32_t firstIndex = view.m_tick - count;
-    double first = firstIndex;
+    // A triggered frame starts where its crossing stands at the trigger's position, between
+    // two samples; the rest start at their oldest sample.
+    double first = view.m_framed ? view.m_start : firstIndex;
     double last = first + (std::max(m_lastPoints, 1) - 1);
     // One position (or fewer asked for) is an empty range: opened as every empty range is.
     WidenRange(first, last);
@@ -245,6 +267,15 @@ void COscilloscope::Show(const CFeedView& view) {
         channel.m_xMin = first;
         channel.m_xMax = last;
     }
+    // The time axes count from the crossing: their ticks follow it.
+    const CTimeMapping mapping = GetTimeMapping();
+    m_framed = view.m_framed;
+    if (m_framed) {
+        m_crossing = view.m_crossing;
+        m_crossingCount = view.m_crossingCount;
+    }
+    const CTimeMapping now = GetTimeMapping();
+    const bool remapped = now.m_rate != mapping.m_rate || now.m_origin != mapping.m_origin;
     if (m_rangingOnly) {
         // What a shown view leaves behind for the next: the ranges. The axes show only the last
         // view's, whose pixels do not depend on the views between.
@@ -257,8 +288,13 @@ void COscilloscope::Show(const CFeedView& view) {
         }
         return;
     }
-    const bool topChanged = m_topAxis.SetRange(first, last);
-    const bool bottomChanged = m_bottomAxis.SetRange(first, last);
+    bool topChanged = m_topAxis.SetRange(first, last);
+    bool bottomChanged = m_bottomAxis.SetRange(first, last);
+    if (remapped) {
+        if (!topChanged) m_topAxis.RecalcScale();
+        if (!bottomChanged) m_bottomAxis.RecalcScale();
+        topChanged = bottomChanged = true;
+    }
 
     bool leftChanged[kChannelCount], rightChanged[kChannelCount];
     for (int i = 0; i < kChannelCount; ++i) {
@@ -288,6 +324,7 @@ void COscilloscope::Show(const CFeedView& view) {
     }
     if (topChanged) m_fresh |= BitOf(m_topAxis);
     if (bottomChanged) m_fresh |= BitOf(m_bottomAxis);
+    UpdateTriggerMarks();
     PresentFresh();
 }
 
@@ -557,6 +594,7 @@ void COscilloscope::SetColors(const COscilloscopeColors& given) {
         paintAxis(m_leftAxes[i]);
         paintAxis(m_rightAxes[i]);
     }
+    UpdateTriggerMarks();  // the marks take the source's colour; everything repaints anyway
     if (m_hWnd) Invalidate(TRUE);
 }
 

@@ -57,6 +57,13 @@ public:
     // The pixel of a value on the inner rectangle (the client area less 4 pixels a side).
     int ValueToPixel(double v) const;
 
+    // A mark at value, drawn over the labels as a small filled arrow of colour at the edge that
+    // faces the plot, pointing at it: the trigger's level on a value axis, its crossing on a
+    // time axis. Not drawn while value lies outside the range. True when it changed; does not
+    // repaint.
+    bool SetMark(bool shown, double value, COLORREF color);
+    bool IsMarkShown() const { return m_markShown; }
+
     // Paints the whole axis into dc, as for WM_PAINT: composed when PaintComposed can, per call
     // otherwise. Both leave the same pixels. A label whose text rectangle, less the rows above and
     // below its characters' ink, would not lie wholly inside the client area is left out, its
@@ -103,6 +110,12 @@ private:
     // Polyline; label(pos, v, text, length, box, format) is a DrawText of the tick at pos.
     template <class TLine, class TLabel>
     void Walk(const CTickList& ticks, const RECT& inner, TLine&& line, TLabel&& label) const;
+
+    // The mark, drawn by GDI after either way of painting the rest.
+    void DrawMark(HDC dc);
+    bool m_markShown = false;
+    double m_markValue = 0.0;
+    COLORREF m_markColor = 0;
 
     // What the axis keeps between paints: its ticks, its label images and the compose buffers.
     // Null when it could not be had: every paint is then per call.

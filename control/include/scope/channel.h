@@ -52,7 +52,8 @@ public:
     void DrawGrid(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
     void DrawTrace(HDC dc, const CPixelBuffer* surface = nullptr);
     void DrawMarkers(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
-    // The steps in order, the name last: what a paint puts into its off-screen bitmap.
+    // The steps in order, the name and the badge last: what a paint puts into its off-screen
+    // bitmap.
     void DrawContent(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
 
     // The strip's name in its top-left corner, in the trace colour over what lies below:
@@ -62,6 +63,12 @@ public:
 
     const std::wstring& GetName() const { return m_name; }
     void DrawName(HDC dc);
+
+    // A short text in the strip's top-right corner, drawn as the name is: the trigger's state.
+    // Empty (the default) for none. True when it changed; does not repaint.
+    bool SetBadge(const wchar_t* text);
+    const std::wstring& GetBadge() const { return m_badge; }
+    void DrawBadge(HDC dc, const RECT& client);
 
     // The selection, clamped to the client area and adjusted to the host's zoom mode.
     RECT GetSelectionRect() const;
@@ -128,6 +135,9 @@ private:
     // inverted over it where they are shown. A paint and a fed picture both come through here.
     void ShowPicture(HDC dc, const RECT& client);
 
+    // A text of the name's font and colour at x, kNameTop, aligned as align says.
+    void DrawLabel(HDC dc, int x, UINT align, const std::wstring& text);
+
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
 
@@ -138,7 +148,8 @@ private:
     struct CPaintCache;
     std::unique_ptr<CPaintCache> m_cache;
 
-    std::wstring m_name;  // the text DrawName draws
+    std::wstring m_name;   // the text DrawName draws
+    std::wstring m_badge;  // and DrawBadge
     // The focus rectangle that is inverted on the window, if one is: a paint puts it back, and
     // only it can be removed.
     bool m_selShown = false;

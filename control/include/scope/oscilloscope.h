@@ -15,6 +15,7 @@
 #include "scope/core/frame_pacer.h"
 #include "scope/core/host.h"
 #include "scope/core/sample_queue.h"
+#include "scope/core/trigger.h"
 #include "scope/core/zoom.h"
 #include "scope/readout.h"
 
@@ -31,6 +32,15 @@ struct NMOSCQUEUE {
     NMHDR hdr;
     std::uint32_t first;  // the position of the first sample appended, as AppendData counts them
     std::uint32_t count;  // samples a channel appended
+};
+
+// The code of the WM_NOTIFY that the control sends its parent when it shows a new triggered
+// frame: lParam is an NMOSCTRIGGER.
+constexpr UINT OSCN_TRIGGERED = 0x5C03;
+struct NMOSCTRIGGER {
+    NMHDR hdr;
+    double position;  // the crossing, in samples as AppendData counts them from the first one
+    int state;        // GetTriggerState() as the frame shows
 };
 
 // Every colour of the control; a default-constructed set is the control's defaults.
@@ -168,6 +178,27 @@ public:
     void SetFrozen(bool frozen);
     bool IsFrozen() const;
 
+    // The trigger of owned samples (AppendData and QueueData). Off (the default), every picture
+    // is as without one. Normal shows the newest complete frame: m_lastPoints samples around the
+    // newest crossing of the level on the edge (after the holdoff since the last one taken),
+    // the crossing interpolated between its two samples and standing at m_position of the view,
+    // so that a periodic trace stands still to the pixel; the frame holds until the next. Auto
+    // does the same, and shows the newest samples as without a trigger (tsAuto) once neither a
+    // frame came for 100 ms nor in the time a view's worth of samples took to arrive; a trigger
+    // brings the frames back. Single captures one frame and stops (tsStopped) until ArmTrigger
+    // or SetTrigger. A crossing needs the signal beyond the level by the hysteresis on the other
+    // side first; 0 takes kAutoHysteresis of the source's range over its recent samples. With
+    // a sample rate the time axes count seconds from the crossing. The level stands as an
+    // arrow on the source's value axes, the crossing on the time axes, the state in the top
+    // strip's corner ("Trig'd", "Auto", "Wait", "Stop"). Zoom, history and freezing work on the
+    // frame shown; a zoom moves with the frames. SetTrigger changes nothing and returns false
+    // for a field out of range (see IsValidTrigger) and while SetData's borrowed samples are on
+    // show, which are never triggered; a new trigger looks only at samples appended after it.
+    bool SetTrigger(const COscilloscopeTrigger& trigger);
+    COscilloscopeTrigger GetTrigger() const { return m_feed.Trigger(); }
+    int GetTriggerState() const { return m_feed.TriggerState(); }
+    void ArmTrigger();
+
     // Time on the time axes: with a rate above 0 they label seconds from t0 (sample index 0) with
     // an SI prefix at 1-2-5 steps of time; 0 (the default) labels sample indices. A rate or t0
     // that is not finite, or a negative rate, is refused with false and nothing changed.
@@ -210,7 +241,8 @@ public:
     void ZoomToRect(const POINT* corner1, const POINT* corner2) override;
     int GetZoomMode() const override { return m_zoomMode; }
     int GetPointStyle() const override { return m_pointStyle; }
-    CTimeMapping GetTimeMapping() const override { return m_timeMapping; }
+    // The host's mapping, or on a triggered frame with a rate, seconds from its crossing.
+    CTimeMapping GetTimeMapping() const override;
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
@@ -274,6 +306,13 @@ private:
     // Drains, and tells the parent what was appended.
     void DrainQueueAndNotify();
     LRESULT OnQueueMessage(UINT, WPARAM, LPARAM, BOOL&);
+    // The trigger's marks, the state in the top strip's corner, brought up to what is shown;
+    // the children they change are marked fresh.
+    void UpdateTriggerMarks();
+    // Tells the parent of the frame shown last.
+    void NotifyTriggered();
+    // Milliseconds of a steady clock, for the trigger's while.
+    static std::uint64_t Now();
     // Gives the queue the capacity GetCapacity() gives now, appending what it holds first.
     void SyncQueueCapacity();
     static void WakeQueue(void* context);
@@ -300,6 +339,12 @@ private:
     bool m_rangingOnly = false;
     bool m_draining = false;
     ZoomAxes m_zoomAxes;  // which ranges each zoom of the history changed
+    // What the channels show of the trigger: a frame, and its crossing in their positions.
+    bool m_framed = false;
+    double m_crossing = 0.0;
+    double m_crossingCount = 0.0;   // and as AppendData counts, for the parent
+    std::uint64_t m_notifiedFrame = 0;  // the trigger's count of frames when last told
+    bool m_triggerNote = false;         // a frame shown inside a drain waits to be told
 
     // Last, so that it goes first and still finds the channels it drew on.
     CCursorReadout m_readout{*this};
