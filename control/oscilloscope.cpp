@@ -157,8 +157,7 @@ bool COscilloscope::DrainQueue() {
         // A batch around the end of the queue's storage arrives in two parts: the rings take
         // them as one, and only the whole is shown.
         const std::uint64_t now = Now();
-        FeedChange change =
-            m_feed.AppendData(batch.m_first, batch.m_firstCount, m_lastPoints, now);
+        FeedChange change = m_feed.AppendData(batch.m_first, batch.m_firstCount, m_lastPoints, now);
         if (batch.m_count > batch.m_firstCount && change != FeedChange::None) {
             const FeedChange second = m_feed.AppendData(
                 batch.m_second, batch.m_count - batch.m_firstCount, m_lastPoints, now);

@@ -16,11 +16,16 @@ std::uint64_t NowMs() {
 
 const wchar_t* StateText(int state) {
     switch (state) {
-    case tsArmed: return L"Wait";
-    case tsTriggered: return L"Trig'd";
-    case tsAuto: return L"Auto";
-    case tsStopped: return L"Stop";
-    default: return L"";
+        case tsArmed:
+            return L"Wait";
+        case tsTriggered:
+            return L"Trig'd";
+        case tsAuto:
+            return L"Auto";
+        case tsStopped:
+            return L"Stop";
+        default:
+            return L"";
     }
 }
 

@@ -164,8 +164,8 @@ CFeedView COscilloscopeFeed::OwnedView(int lastPoints, unsigned zoomsInEffect, d
     CFeedView view;
     const int width = std::max(lastPoints, 1);
     double end = static_cast<double>(m_total);
-    const bool framed = m_trigger.Get().m_mode != tmOff && m_trigger.HasFrame() &&
-                        m_trigger.State() != tsAuto;
+    const bool framed =
+        m_trigger.Get().m_mode != tmOff && m_trigger.HasFrame() && m_trigger.State() != tsAuto;
     if (framed && FramedView(lastPoints, view)) {
         end = m_trigger.Frame(width).m_start + width;
     } else {
@@ -197,8 +197,8 @@ bool COscilloscopeFeed::FramedView(int lastPoints, CFeedView& view) {
     const double stored = static_cast<double>(m_rings[0].Size());
     const double oldest = static_cast<double>(m_total) - stored;
     const double lo = std::max(std::floor(frame.m_start), oldest);
-    const double hi = std::min(std::ceil(frame.m_start + (width - 1)),
-                               static_cast<double>(m_total) - 1.0);
+    const double hi =
+        std::min(std::ceil(frame.m_start + (width - 1)), static_cast<double>(m_total) - 1.0);
     if (!(hi >= lo)) return false;
     const std::uint64_t first = static_cast<std::uint64_t>(lo);
     const std::uint32_t count = static_cast<std::uint32_t>(hi - lo) + 1;

@@ -95,8 +95,8 @@ TEST(Trigger, EdgesCrossAtTheInterpolatedPosition) {
     } cases[] = {
         {teRising, {1.25, 7.25, 13.25, 19.25, 25.25, 31.25}},
         {teFalling, {4.75, 10.75, 16.75, 22.75, 28.75, 34.75}},
-        {teEither, {1.25, 4.75, 7.25, 10.75, 13.25, 16.75, 19.25, 22.75, 25.25, 28.75, 31.25,
-                    34.75}},
+        {teEither,
+         {1.25, 4.75, 7.25, 10.75, 13.25, 16.75, 19.25, 22.75, 25.25, 28.75, 31.25, 34.75}},
     };
     for (const auto& c : cases) {
         CEngineDriver d(Trigger(tmNormal, c.edge, 1.25, 0.0, 0.0));
@@ -147,8 +147,9 @@ TEST(Trigger, HoldoffSkipsCrossingsAfterATrigger) {
         std::uint32_t holdoff;
         std::vector<double> crossings;
     } cases[] = {
-        {0, {-0.5 + 10, -0.5 + 20, -0.5 + 30, -0.5 + 40, -0.5 + 50, -0.5 + 60, -0.5 + 70,
-             -0.5 + 80, -0.5 + 90}},
+        {0,
+         {-0.5 + 10, -0.5 + 20, -0.5 + 30, -0.5 + 40, -0.5 + 50, -0.5 + 60, -0.5 + 70, -0.5 + 80,
+          -0.5 + 90}},
         {10, {9.5, 19.5, 29.5, 39.5, 49.5, 59.5, 69.5, 79.5, 89.5}},  // exactly 10 apart: taken
         {11, {9.5, 29.5, 49.5, 69.5, 89.5}},
         {25, {9.5, 39.5, 69.5}},
@@ -275,7 +276,8 @@ TEST(Trigger, ANonIntegerPeriodCrossesTheLevelAtTheSameViewPositionInEveryFrame)
     std::vector<double> starts;
     for (std::size_t at = 0; at < wave.size(); at += 7) {
         const std::size_t before = d.m_crossings.size();
-        d.Feed(std::vector<double>(wave.begin() + at, wave.begin() + std::min(wave.size(), at + 7)));
+        d.Feed(
+            std::vector<double>(wave.begin() + at, wave.begin() + std::min(wave.size(), at + 7)));
         if (d.m_crossings.size() > before) starts.push_back(d.m_engine.Frame(d.m_width).m_start);
     }
     ASSERT_GT(starts.size(), 10u);

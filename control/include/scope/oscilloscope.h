@@ -342,7 +342,7 @@ private:
     // What the channels show of the trigger: a frame, and its crossing in their positions.
     bool m_framed = false;
     double m_crossing = 0.0;
-    double m_crossingCount = 0.0;   // and as AppendData counts, for the parent
+    double m_crossingCount = 0.0;       // and as AppendData counts, for the parent
     std::uint64_t m_notifiedFrame = 0;  // the trigger's count of frames when last told
     bool m_triggerNote = false;         // a frame shown inside a drain waits to be told
 

@@ -40,9 +40,9 @@ struct CFeedView {
     // oldest sample's is m_tick - m_count) instead of at the oldest sample.
     bool m_framed = false;
     double m_start = 0.0;
-    double m_crossing = 0.0;        // the trigger's crossing, in the same positions
-    double m_crossingCount = 0.0;   // and counted from the first sample ever appended
-    std::uint64_t m_frame = 0;      // the trigger's count of frames when this one came
+    double m_crossing = 0.0;       // the trigger's crossing, in the same positions
+    double m_crossingCount = 0.0;  // and counted from the first sample ever appended
+    std::uint64_t m_frame = 0;     // the trigger's count of frames when this one came
 
     const double* const* Values() const { return m_hasValues ? m_values : nullptr; }
 };
@@ -129,7 +129,7 @@ private:
     std::uint64_t m_total = 0;      // samples appended so far, without wrapping
     double m_shownEnd = 0.0;        // the end of the owned view shown last, as m_total counts
 
-    bool m_showingOwned = false;    // they are shown, and the ranges are theirs
+    bool m_showingOwned = false;  // they are shown, and the ranges are theirs
 
     CTriggerEngine m_trigger;
 

@@ -63,9 +63,9 @@ public:
 
     // What a batch changed.
     enum class Result {
-        Hold,       // the picture stays (it may have a new state)
-        Frame,      // a new frame is complete: show Frame()
-        FreeRun,    // auto mode without a trigger: show the newest samples
+        Hold,     // the picture stays (it may have a new state)
+        Frame,    // a new frame is complete: show Frame()
+        FreeRun,  // auto mode without a trigger: show the newest samples
     };
     // The source channel's count new samples (null: samples that are not a number), the newest
     // at position total - 1. width is the view's count of samples (the control's last points).
