@@ -47,6 +47,13 @@ bool CHostOptions::Parse(const char* commandLine) {
     }
     for (std::size_t i = 0; i < words.size(); i += 2) {
         if (i + 1 >= words.size()) return false;
+        if (words[i] == "--trigger") {
+            const char* const modes[] = {"off", "auto", "normal", "single"};
+            const auto mode = std::find(std::begin(modes), std::end(modes), words[i + 1]);
+            if (mode == std::end(modes)) return false;
+            m_trigger = static_cast<int>(mode - std::begin(modes));
+            continue;
+        }
         const char* value = words[i + 1].c_str();
         char* end = nullptr;
         const double number = std::strtod(value, &end);
@@ -77,17 +84,40 @@ CHostWindow::~CHostWindow() {
 }
 
 double CHostWindow::Sample(int channel, std::uint32_t x) {
-    // One period of the wave, worked out once: at 8 x 1 MS/s a sine a sample would cost the
-    // worker most of a core.
-    static const std::vector<double> period = [] {
-        const double pi = 3.14159265358979323846;
-        std::vector<double> wave(kPeriod);
-        for (std::uint32_t k = 0; k < kPeriod; ++k)
-            wave[k] = std::floor(std::sin(2 * pi * k / kPeriod) / kQuantum) * kQuantum;
+    // Each wave's periods worked out once, as whole numbers of samples: 2503 samples hold ten
+    // periods of the square, 617 five of the sine, 200 one of the others. At 8 x 1 MS/s a sine a
+    // sample would cost the worker most of a core.
+    const double pi = 3.14159265358979323846;
+    static const std::vector<double> square = [] {
+        std::vector<double> wave(2503);
+        for (std::uint32_t k = 0; k < wave.size(); ++k) wave[k] = k * 10 % 2503 < 751 ? 1.0 : -1.0;
         return wave;
     }();
-    const std::uint32_t phase = static_cast<std::uint32_t>(channel) * (kPeriod / kChannelCount);
-    return period[(x % kPeriod + phase) % kPeriod] + (x & kIndexMask) * kIndexUnit;
+    static const std::vector<double> sine = [pi] {
+        std::vector<double> wave(617);
+        for (std::uint32_t k = 0; k < wave.size(); ++k) wave[k] = std::sin(2 * pi * k * 5 / 617);
+        return wave;
+    }();
+    static const std::vector<double> period = [pi] {
+        std::vector<double> wave(kPeriod);
+        for (std::uint32_t k = 0; k < kPeriod; ++k) wave[k] = std::sin(2 * pi * k / kPeriod);
+        return wave;
+    }();
+    double wave;
+    if (channel == 0) {
+        wave = square[x % 2503];
+    } else if (channel == 1) {
+        // Noise from a hash of the position: the same sample every time it is asked for.
+        std::uint32_t h = x * 2654435761u;
+        h ^= h >> 15;
+        h *= 2246822519u;
+        h ^= h >> 13;
+        wave = sine[x % 617] + kNoise * ((h >> 8) / 8388608.0 - 1.0);
+    } else {
+        const std::uint32_t phase = static_cast<std::uint32_t>(channel) * (kPeriod / kChannelCount);
+        wave = period[(x % kPeriod + phase) % kPeriod];
+    }
+    return std::floor(wave / kQuantum) * kQuantum + (x & kIndexMask) * kIndexUnit;
 }
 
 std::uint32_t CHostWindow::IndexOf(double sample) {
@@ -105,6 +135,8 @@ LRESULT CHostWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     for (int i = 0; i < kChannelCount; ++i) {
         m_scope.m_channelVisible[i] = true;
         m_scope.m_channels[i].m_lineColor = kColours[i];
+        const std::wstring name = L"CH" + std::to_wstring(i + 1);
+        m_scope.SetChannelName(i, name.c_str(), L"V");
     }
     m_scope.m_topAxisVisible = true;
     m_scope.m_rightAxesVisible = true;
@@ -113,6 +145,10 @@ LRESULT CHostWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     // Before the first batch, so that the queue has it from the start.
     ChangeCapacity(m_options.Capacity());
     m_scope.SetCursorReadout(true);
+    m_scope.SetSampleRate(m_options.m_rate);
+    COscilloscopeTrigger trigger;
+    trigger.m_mode = m_options.m_trigger;
+    m_scope.SetTrigger(trigger);
     m_scope.RecalcLayout();
     StartProducer();
     return 0;
@@ -148,9 +184,35 @@ LRESULT CHostWindow::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandle
             break;
         }
         default:
-            bHandled = FALSE;
+            bHandled = OnTriggerKey(wParam);
     }
     return 0;
+}
+
+bool CHostWindow::OnTriggerKey(WPARAM key) {
+    COscilloscopeTrigger trigger = m_scope.GetTrigger();
+    switch (key) {
+        case 'M': {
+            static const int next[] = {tmAuto, tmNormal, tmSingle, tmOff};  // after each mode
+            trigger.m_mode = next[trigger.m_mode];
+            break;
+        }
+        case 'E':
+            trigger.m_edge = (trigger.m_edge + 1) % 3;
+            break;
+        case VK_UP:
+        case VK_DOWN:
+            // In tenths, so that the level reads as it is meant.
+            trigger.m_level = std::round(trigger.m_level * 10 + (key == VK_UP ? 1 : -1)) / 10;
+            break;
+        case 'A':
+            m_scope.ArmTrigger();
+            return true;
+        default:
+            return false;
+    }
+    m_scope.SetTrigger(trigger);
+    return true;
 }
 
 void CHostWindow::ChangeCapacity(std::uint32_t capacity) {
@@ -207,6 +269,10 @@ void CHostWindow::Produce(COscilloscope* scope, CHostOptions options, std::uint3
 
 LRESULT CHostWindow::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->hwndFrom == m_scope.m_hWnd && header->code == OSCN_TRIGGERED) {
+        ++m_frames;
+        return 0;
+    }
     if (header->hwndFrom != m_scope.m_hWnd || header->code != OSCN_QUEUEDRAINED) {
         bHandled = FALSE;
         return 0;
@@ -214,11 +280,31 @@ LRESULT CHostWindow::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
     const NMOSCQUEUE* note = reinterpret_cast<const NMOSCQUEUE*>(lParam);
     m_tick = note->first + note->count;
     ++m_drains;
-    if (m_scope.IsFrozen())
+    const int state = m_scope.GetTriggerState();
+    if (m_scope.IsFrozen()) {
         m_unseen += note->count;  // the channels show the frozen copy
-    else
+    } else if (state != tsOff && state != tsAuto) {
+        // A frame, or what shows until the first: no longer the newest samples, and the order
+        // check starts again from those that follow.
+        CheckFrame();
+        m_checking = false;
+        m_unseen = 0;
+    } else {
         Check(note->count);
+    }
     return 0;
+}
+
+void CHostWindow::CheckFrame() {
+    for (int c = 0; c < kChannelCount; ++c) {
+        const COscilloscopeChannel& channel = m_scope.m_channels[c];
+        if (!channel.m_values) continue;
+        for (std::uint32_t k = 0; k < channel.m_count; ++k) {
+            if (channel.m_values[k] == Sample(c, channel.m_firstIndex + k)) continue;
+            ++m_orderFailures;
+            return;
+        }
+    }
 }
 
 void CHostWindow::Check(std::uint32_t count) {
@@ -286,6 +372,27 @@ LRESULT CHostWindow::OnStatus(UINT, WPARAM wParam, LPARAM, BOOL&) {
             return clip(m_drains);
         case stCapacityChanges:
             return clip(m_capacityChanges);
+        case stFrames:
+            return clip(m_frames);
+        case stStripLeft:
+        case stStripTop:
+        case stStripRight:
+        case stStripBottom: {
+            RECT strip = {};
+            m_scope.m_channels[0].GetWindowRect(&strip);
+            ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&strip), 2);
+            const LONG sides[] = {strip.left, strip.top, strip.right, strip.bottom};
+            return sides[wParam - stStripLeft];
+        }
+        case stLevelRow: {
+            const COscilloscopeChannel& strip = m_scope.m_channels[0];
+            RECT client = {};
+            strip.GetClientRect(&client);
+            // As the strip puts a value: the row above the bottom edge, truncated upwards.
+            const double up =
+                std::trunc((m_scope.GetTrigger().m_level - strip.m_yMin) * strip.m_yScale);
+            return std::fabs(up) < 1e9 ? client.bottom - 1 - static_cast<LRESULT>(up) : -1;
+        }
         default:
             return -1;
     }

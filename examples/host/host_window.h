@@ -1,10 +1,12 @@
-// A resizable top-level window that creates the oscilloscope control as its child, shows all
-// eight channels and feeds them live with eight phases of one sine wave: a worker thread makes
+// A resizable top-level window that makes a small instrument of the oscilloscope control: all
+// eight channels live, CH1 a square and CH2 a noisy sine, both of periods that are no whole
+// number of samples, CH3 to CH8 six phases of one sine; a trigger on CH1. A worker thread makes
 // the samples at the rate asked for and queues them with QueueData, never waiting for this
 // window. Each sample's value also encodes its index, so the window checks that what the control
-// shows arrives in order and that only counted samples go missing. Keys: Space freezes and
-// unfreezes; O, I and T step the zoom history Out, In and to the Top; C doubles the capacity or
-// halves it back.
+// shows arrives in order (or, in a triggered frame, stands at its position) and that only counted
+// samples go missing. Keys: Space freezes and unfreezes; O, I and T step the zoom history Out, In
+// and to the Top; C doubles the capacity or halves it back; M steps the trigger's mode (auto,
+// normal, single, off), E its edge, Up and Down its level by a tenth, A arms a single capture.
 #pragma once
 
 #include <windows.h>
@@ -19,12 +21,13 @@
 
 // What the command line chooses: --rate HZ (samples a second a channel), --batch N (samples a
 // channel a QueueData), --points N (m_lastPoints), --capacity N (SetCapacity; by default half a
-// second of samples, at least --points).
+// second of samples, at least --points), --trigger off|auto|normal|single (auto by default).
 struct CHostOptions {
     double m_rate = 100000.0;
     std::uint32_t m_batch = 1000;
     int m_points = 400;
     std::uint32_t m_capacity = 0;
+    int m_trigger = tmAuto;
 
     // Reads the options from a command line as WinMain gets it; false for anything else.
     bool Parse(const char* commandLine);
@@ -46,6 +49,12 @@ public:
         stGdiObjects,        // the process's GDI objects, as the system counts them
         stDrains,            // drains the control reported
         stCapacityChanges,   // SetCapacity calls, the one at creation included
+        stFrames,            // triggered frames the control reported
+        stStripLeft,         // CH1's strip in the client area, and the row of the trigger's
+        stStripTop,          // level in it as the strip projects it
+        stStripRight,
+        stStripBottom,
+        stLevelRow,
     };
     // The exit code: 0, or kOrderFailed or kDropped when the checks failed.
     static constexpr int kOrderFailed = 2;
@@ -64,9 +73,16 @@ public:
     // or asked to; stopping appends what it queued. Both on the window's thread.
     void StartProducer();
     void StopProducer();
-    // The sample of channel c at position x: its phase is c eighths of a turn, quantised to
-    // 1/4096, and the low 28 bits of x in the bits below that.
+    // The sample of channel c at position x: the channel's wave (see Wave), quantised to 1/4096,
+    // and the low 28 bits of x in the bits below that.
     static double Sample(int channel, std::uint32_t x);
+    // The waves: CH1 a square of +-1, kSquarePeriod samples a period, high for kSquareHigh of
+    // them; CH2 a sine of amplitude 1 and kSinePeriod samples a period with uniform noise of
+    // +-kNoise; CH3 to CH8 a sine of 200 samples a period, each 25 samples on from the last.
+    static constexpr double kSquarePeriod = 250.3;
+    static constexpr double kSquareHigh = 751.0 / 10;  // 751 of every 2503 tenths: 30 %
+    static constexpr double kSinePeriod = 123.4;
+    static constexpr double kNoise = 0.05;
     // The low 28 bits of the position a Sample encodes.
     static std::uint32_t IndexOf(double sample);
     // The checks so far: 0 while they hold, else the exit code they give.
@@ -85,6 +101,8 @@ private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnKeyDown(UINT, WPARAM, LPARAM, BOOL&);
+    // The trigger's keys; false for another key.
+    bool OnTriggerKey(WPARAM key);
     LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnStatus(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
@@ -92,6 +110,8 @@ private:
     void ChangeCapacity(std::uint32_t capacity);
     // The newest count samples the channels show, against what came before them.
     void Check(std::uint32_t count);
+    // Every sample of a triggered frame against the position it stands at.
+    void CheckFrame();
     // The worker's loop: a batch when the rate makes it due, until told to stop.
     static void Produce(COscilloscope* scope, CHostOptions options, std::uint32_t first,
                         std::atomic<bool>* stop);
@@ -108,4 +128,5 @@ private:
     std::uint64_t m_resizeDrops = 0;  // dropped while SetCapacity ran
     std::uint64_t m_drains = 0;
     std::uint64_t m_capacityChanges = 0;
+    std::uint64_t m_frames = 0;
 };

@@ -10,7 +10,8 @@ source "$(dirname "$0")/common.sh"
 use_session "$session"
 mkdir -p "$work"
 title="Oscilloscope control example"
-start "$work/run.log" "$title"
+# Untriggered, so that every picture of the live channels moves.
+start "$work/run.log" "$title" 300 --trigger off
 
 # Pictures of the client area, a live one changing as its samples come: $1 is the last one taken.
 area() { read -r x y w h < <(scopetool --window "$title" rect 0) && grab "$1" "$x" "$y" "$w" "$h"; }

@@ -39,6 +39,7 @@ protected:
     static CHostOptions Idle() {
         CHostOptions options;
         options.m_rate = 1e-6;
+        options.m_trigger = tmOff;  // the tests that trigger turn it on
         return options;
     }
     CHostWindow m_host{Idle()};
@@ -103,7 +104,7 @@ TEST_F(Host, TooLowForTheAxesGivesEmptyChannels) {
     EXPECT_GT(m_host.m_scope.m_channels[7].m_points[0].y, 0);
 }
 
-// Channel c is the same wave c eighths of a turn later: 25 of its 200 positions a period.
+// Channels 3 to 8 are the same wave, each 25 of its 200 positions a period later.
 TEST_F(Host, FeedsEightPhasesOfOneWaveInARollingWindow) {
     for (int t = 0; t < CHostWindow::kPoints + 30; ++t) m_host.Feed();
     const COscilloscope& scope = m_host.m_scope;
@@ -113,7 +114,7 @@ TEST_F(Host, FeedsEightPhasesOfOneWaveInARollingWindow) {
         EXPECT_EQ(channel.m_firstIndex, 30u);
         EXPECT_EQ(channel.m_values[0], CHostWindow::Sample(c, 30));
         EXPECT_EQ(channel.m_values[CHostWindow::kPoints - 1], CHostWindow::Sample(c, 429));
-        if (c > 0) {
+        if (c > 2) {
             // The same wave, to its quantum; the index below it differs.
             EXPECT_NEAR(channel.m_values[0], scope.m_channels[c - 1].m_values[25], 1.0 / 4096) << c;
         }
@@ -156,9 +157,45 @@ TEST_F(Host, ItsOrderCheckFollowsPositionsPastTheBitsASampleKeeps) {
     EXPECT_EQ(m_host.Verdict(), 0);
 }
 
-// The command line: the four options, each with a number above 0, in any order; anything else
-// is refused.
-TEST(HostOptions, ParsesTheFourOptionsAndRefusesTheRest) {
+// The worker's square on CH1 triggers frames in every mode the keys step through: each one's
+// samples stand at their positions, and the crossing at the middle of the view lies on a rising
+// edge of the square; single mode stops after one, A arms it for one more.
+TEST_F(Host, ItsTriggerShowsFramesOfTheSquare) {
+    m_host.m_options.m_rate = 100000;
+    ASSERT_TRUE(m_host.m_scope.SetCapacity(m_host.m_options.Capacity()));
+    COscilloscopeTrigger trigger;
+    trigger.m_mode = tmAuto;
+    ASSERT_TRUE(m_host.m_scope.SetTrigger(trigger));
+    m_host.StartProducer();
+    const auto frames = [&] {
+        return m_host.SendMessage(CHostWindow::kStatusMessage, CHostWindow::stFrames);
+    };
+    const struct {
+        WPARAM key;  // 0: none
+        LRESULT frames;
+        int mode;
+    } steps[] = {{0, 10, tmAuto}, {'M', 20, tmNormal}, {'M', 21, tmSingle}, {'A', 22, tmSingle}};
+    for (const auto& step : steps) {
+        if (step.key) m_host.SendMessage(WM_KEYDOWN, step.key, 0);
+        EXPECT_EQ(m_host.m_scope.GetTrigger().m_mode, step.mode);
+        PumpUntil([&] { return frames() >= step.frames; }, 60000);
+        EXPECT_EQ(frames(), step.frames) << step.key;
+        EXPECT_EQ(m_host.Verdict(), 0) << step.key;
+    }
+    m_host.StopProducer();
+    EXPECT_EQ(m_host.Verdict(), 0);
+    EXPECT_EQ(m_host.m_scope.m_channels[0].GetBadge(), L"Stop");
+    const COscilloscopeChannel& square = m_host.m_scope.m_channels[0];
+    const double crossing = square.m_xMin + 0.5 * (square.m_xMax - square.m_xMin);
+    const std::uint32_t before = static_cast<std::uint32_t>(std::floor(crossing));
+    ASSERT_GT(before, square.m_firstIndex);
+    EXPECT_LT(square.m_values[before - square.m_firstIndex], 0.0);
+    EXPECT_GT(square.m_values[before + 1 - square.m_firstIndex], 0.0);
+}
+
+// The command line: the options, each with a number above 0 (the trigger with a mode), in any
+// order; anything else is refused.
+TEST(HostOptions, ParsesTheOptionsAndRefusesTheRest) {
     const struct {
         const char* line;
         bool taken;
@@ -166,16 +203,21 @@ TEST(HostOptions, ParsesTheFourOptionsAndRefusesTheRest) {
         std::uint32_t batch;
         int points;
         std::uint32_t capacity;
+        int trigger;
     } cases[] = {
-        {"", true, 100000, 1000, 400, 0},  // the defaults
+        {"", true, 100000, 1000, 400, 0, tmAuto},  // the defaults
         {"--rate 1000000 --batch 500 --points 100000 --capacity 4000000", true, 1e6, 500, 100000,
-         4000000},
-        {"  --points 7\t--rate 2.5 ", true, 2.5, 1000, 7, 0},
-        {"--rate", false, 0, 0, 0, 0},               // no value
-        {"--rate 0", false, 0, 0, 0, 0},             // not above 0
-        {"--batch 12x", false, 0, 0, 0, 0},          // not a number
-        {"--speed 10", false, 0, 0, 0, 0},           // no such option
-        {"--points 3000000000", false, 0, 0, 0, 0},  // beyond an int
+         4000000, tmAuto},
+        {"  --points 7\t--rate 2.5 ", true, 2.5, 1000, 7, 0, tmAuto},
+        {"--trigger off --rate 10", true, 10, 1000, 400, 0, tmOff},
+        {"--trigger single", true, 100000, 1000, 400, 0, tmSingle},
+        {"--trigger sideways", false, 0, 0, 0, 0, 0},   // no such mode
+        {"--trigger", false, 0, 0, 0, 0, 0},            // no mode
+        {"--rate", false, 0, 0, 0, 0, 0},               // no value
+        {"--rate 0", false, 0, 0, 0, 0, 0},             // not above 0
+        {"--batch 12x", false, 0, 0, 0, 0, 0},          // not a number
+        {"--speed 10", false, 0, 0, 0, 0, 0},           // no such option
+        {"--points 3000000000", false, 0, 0, 0, 0, 0},  // beyond an int
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -186,6 +228,7 @@ TEST(HostOptions, ParsesTheFourOptionsAndRefusesTheRest) {
         EXPECT_EQ(options.m_batch, c.batch);
         EXPECT_EQ(options.m_points, c.points);
         EXPECT_EQ(options.m_capacity, c.capacity);
+        EXPECT_EQ(options.m_trigger, c.trigger);
     }
     CHostOptions options;
     EXPECT_EQ(options.Capacity(), 50000u);  // half a second at the default rate

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The example host as an instrument, from outside: its trigger on CH1's square gives frames, and
+# on the screen every frame puts the square's rising edge at the same column of CH1's strip, at
+# the trigger's position in the middle; M steps the trigger to normal and single, A arms again.
+# example_trigger.sh SESSION_DIR PROGRAM SCOPETOOL WORKDIR
+set -euo pipefail
+session=$1 exe=$2 tool=$3 work=$4
+# shellcheck source=tests/e2e/common.sh
+source "$(dirname "$0")/common.sh"
+use_session "$session"
+mkdir -p "$work"
+title="Oscilloscope control example"
+start "$work/run.log" "$title" 300
+# status N: one of the example's counts (CHostWindow::Status, asked with WM_APP + 2).
+status() { scopetool --window "$title" send 32770 "$1"; }
+frames() { status 7; }
+
+framing() { (($(frames) > 5)); }
+until_true framing || fail "no triggered frames"
+read -r x y _ _ < <(scopetool --window "$title" rect 0)
+left=$(status 8) top=$(status 9) right=$(status 10)
+# CH1's trace colour, on the row of the level, within a few columns of the strip's middle.
+middle=$(((left + right) / 2))
+# crossing FILE: the leftmost column of the trace on the level's row near the middle, or none.
+crossing() {
+    local row
+    row=$(status 12)
+    grab "$1" $((x + middle - 12)) $((y + top + row)) 25 1
+    /usr/bin/convert "$1" -depth 8 txt:- |
+        awk -F'[,: ]+' '/#80FF80/ {print $1 + 0; exit}'
+}
+
+columns=()
+for shot in 1 2 3 4 5 6 7 8; do
+    before=$(frames)
+    until_true eval '(($(frames) > before))' || fail "no new frame for shot $shot"
+    column=$(crossing "$work/row$shot.png")
+    [ -n "$column" ] || fail "no trace on the level's row near the middle in shot $shot"
+    columns+=("$column")
+done
+lo=$(printf '%s\n' "${columns[@]}" | sort -n | head -1)
+hi=$(printf '%s\n' "${columns[@]}" | sort -n | tail -1)
+# The points' rounding to pixels leaves a column of play; a frame that started at a whole
+# sample would move the edge by up to the pixels of a sample.
+((hi - lo <= 1)) || fail "the edge moved between frames: columns ${columns[*]}"
+echo "eight frames put the rising edge at columns ${columns[*]} of $((right - left))"
+
+# M: normal, then single, which stops after one frame; A arms it for one more.
+xdotool key m
+xdotool key m
+sleep 0.5
+stopped=$(frames)
+sleep 1
+(($(frames) == stopped)) || fail "single mode went on triggering"
+xdotool key a
+until_true eval '(($(frames) == stopped + 1))' || fail "arming gave no single frame"
+echo "single mode stopped after one frame and took one more when armed"
+
+scopetool --window "$title" close
+ended "$work/run.log" 0
+echo "passed: frames still to the column, single capture, exit code 0"
