@@ -23,6 +23,7 @@ FeedChange COscilloscopeFeed::SetData(std::uint32_t tick, const double* const* v
     m_hasValues = values != nullptr;
     for (int i = 0; i < kChannelCount; ++i) m_values[i] = values ? values[i] : nullptr;
     m_showingOwned = false;
+    m_holding = false;  // the owned picture is no longer on show
     return FeedChange::Show;
 }
 
@@ -40,18 +41,50 @@ FeedChange COscilloscopeFeed::AppendData(const double* const* values, std::uint3
         m_capacity = capacity;
         m_capacityChosen = true;
     }
+    // A picture the trigger may hold keeps its samples: copied before the rings overwrite one.
+    const bool triggered = m_trigger.Get().m_mode != tmOff;
+    bool copied = false;
+    if (triggered && m_showingOwned && !m_holding && !m_frozen &&
+        m_total + count > m_lastFirst + m_rings[0].Capacity())
+        copied = Hold();
     for (int i = 0; i < kChannelCount; ++i) m_rings[i].Append(values ? values[i] : nullptr, count);
     m_ownedTick += count;
     m_total += count;
     m_source = FeedSource::Owned;
     bool shown = true;
-    if (m_trigger.Get().m_mode != tmOff) {
+    if (triggered) {
         // The source's batch as the caller gave it: each sample is read once, here.
         const int source = m_trigger.Get().m_channel;
         shown = m_trigger.Append(values ? values[source] : nullptr, count, m_total, lastPoints,
                                  now) != CTriggerEngine::Result::Hold;
     }
-    return m_frozen || !shown ? FeedChange::Stored : FeedChange::Show;
+    if (shown) m_holding = false;
+    // The copy is shown in place of the rings: the same picture.
+    return m_frozen || !(shown || copied) ? FeedChange::Stored : FeedChange::Show;
+}
+
+bool COscilloscopeFeed::Hold() {
+    const std::uint32_t count = m_lastOwned.m_count;
+    try {
+        for (int i = 0; i < kChannelCount; ++i) {
+            const double* from = m_lastOwned.m_values[i];
+            if (from)
+                m_held[i].assign(from, from + count);
+            else
+                m_held[i].clear();
+        }
+    } catch (const std::exception&) {
+        for (std::vector<double>& copy : m_held) std::vector<double>().swap(copy);
+        return false;
+    }
+    for (int i = 0; i < kChannelCount; ++i) {
+        std::vector<double>& copy = m_held[i];
+        CSampleSummary& summary = m_heldSummaries[i];
+        if (summary.Allocate(copy.data(), copy.size(), copy.size()))
+            summary.Update(0, copy.size(), copy.size());
+    }
+    m_holding = true;
+    return true;
 }
 
 FeedChange COscilloscopeFeed::SetTrigger(const COscilloscopeTrigger& trigger, std::uint64_t now) {
@@ -164,6 +197,18 @@ CFeedView COscilloscopeFeed::OwnedView(int lastPoints, unsigned zoomsInEffect, d
     CFeedView view;
     const int width = std::max(lastPoints, 1);
     double end = static_cast<double>(m_total);
+    if (m_trigger.Get().m_mode == tmOff) m_holding = false;
+    if (m_holding) {
+        // What was shown, from the copy: it stays where it was.
+        view = m_lastOwned;
+        for (int i = 0; i < kChannelCount; ++i) {
+            view.m_values[i] = m_lastOwned.m_values[i] ? m_held[i].data() : nullptr;
+            view.m_summaries[i] = m_heldSummaries[i].Capacity() ? &m_heldSummaries[i] : nullptr;
+        }
+        view.m_keep = m_showingOwned ? zoomsInEffect : 0;
+        view.m_shift = 0.0;
+        return view;
+    }
     const bool framed =
         m_trigger.Get().m_mode != tmOff && m_trigger.HasFrame() && m_trigger.State() != tsAuto;
     if (framed && FramedView(lastPoints, view)) {
@@ -177,6 +222,8 @@ CFeedView COscilloscopeFeed::OwnedView(int lastPoints, unsigned zoomsInEffect, d
     }
     view.m_hasValues = true;
     for (int i = 0; i < kChannelCount; ++i) view.m_summaries[i] = &m_rings[i].Summary();
+    m_lastOwned = view;
+    m_lastFirst = m_total - (static_cast<std::uint32_t>(m_ownedTick - view.m_tick) + view.m_count);
 
     // Only a view that shows the owned samples already follows them; after a SetData, or
     // before any zoom, every range is new. The view's end moves as far as the view does.

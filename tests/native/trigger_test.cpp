@@ -301,11 +301,13 @@ struct CTriggeredFeed {
 
     // Channel 0 is a square of period 10 with a rising crossing at 4.5 + 10k; channel 1 counts
     // positions, so a view's samples tell where they come from.
+    // Flat, channel 0 stays low: no crossing.
+    bool m_flat = false;
     FeedChange Append(std::uint32_t count) {
         std::vector<double> square(count), index(count);
         for (std::uint32_t k = 0; k < count; ++k) {
             const std::uint64_t at = m_appended + k;
-            square[k] = at % 10 < 5 ? -1.0 : 1.0;
+            square[k] = at % 10 < 5 || m_flat ? -1.0 : 1.0;
             index[k] = static_cast<double>(at);
         }
         m_appended += count;
@@ -339,6 +341,46 @@ TEST(TriggeredFeed, FramesComeFromTheRingsAlsoWhereTheyWrap) {
             ASSERT_EQ(view.m_values[1][k], static_cast<double>(first + k)) << batch;
     }
     EXPECT_GT(frames, 100);
+}
+
+// A picture that the trigger holds while the rings move on keeps reading its own samples: the
+// frame and, before the first one, the newest view shown before the trigger was set.
+TEST(TriggeredFeed, AHeldPictureKeepsItsSamplesWhileTheRingsMoveOn) {
+    for (const bool framed : {true, false}) {
+        SCOPED_TRACE(framed ? "a frame" : "the view before the first frame");
+        CTriggeredFeed f;
+        ASSERT_EQ(f.m_feed.SetCapacity(50), FeedChange::Stored);
+        f.m_flat = !framed;
+        ASSERT_EQ(f.Append(30), FeedChange::Show);
+        CFeedView shown = f.m_feed.View(f.m_lastPoints, 0, 0.0);
+        ASSERT_EQ(f.m_feed.SetTrigger(Trigger(tmNormal), 0), FeedChange::Stored);
+        if (framed) {
+            while (f.Append(3) != FeedChange::Show) continue;
+            shown = f.m_feed.View(f.m_lastPoints, 0, 0.0);
+            ASSERT_TRUE(shown.m_framed);
+            f.m_flat = true;
+        }
+        int copies = 0;
+        for (int batch = 0; batch < 60; ++batch) {
+            if (f.Append(7) == FeedChange::Show) {
+                const CFeedView next = f.m_feed.View(f.m_lastPoints, 0, 0.0);
+                // A crossing before the signal went flat may still complete a frame; otherwise
+                // the same picture, from elsewhere.
+                if (!next.m_framed || next.m_frame == shown.m_frame) {
+                    EXPECT_EQ(next.m_tick, shown.m_tick);
+                    EXPECT_EQ(next.m_count, shown.m_count);
+                    EXPECT_EQ(next.m_start, shown.m_start);
+                    EXPECT_EQ(next.m_shift, 0.0);
+                    ++copies;
+                }
+                shown = next;
+            }
+            const std::uint32_t first = shown.m_tick - shown.m_count;
+            for (std::uint32_t k = 0; k < shown.m_count; ++k)
+                ASSERT_EQ(shown.m_values[1][k], static_cast<double>(first + k)) << batch;
+        }
+        EXPECT_EQ(copies, 1);  // once, when the rings would first overwrite it
+    }
 }
 
 TEST(TriggeredFeed, ModesChooseWhatShows) {

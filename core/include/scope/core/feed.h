@@ -132,6 +132,17 @@ private:
     bool m_showingOwned = false;  // they are shown, and the ranges are theirs
 
     CTriggerEngine m_trigger;
+    // The owned view shown last, where its oldest sample stands (as m_total counts), and whether
+    // its samples are read from the rings. A picture that the trigger holds while the rings
+    // move on would lose them: before an append overwrites one, they are copied, and the view
+    // of the copy is shown until the trigger shows another.
+    CFeedView m_lastOwned;
+    std::uint64_t m_lastFirst = 0;
+    bool m_holding = false;
+    std::vector<double> m_held[kChannelCount];
+    CSampleSummary m_heldSummaries[kChannelCount];
+    // Copies the last owned view's samples; false when the copy cannot be had.
+    bool Hold();
 
     bool m_frozen = false;
     std::vector<double> m_frozenSamples[kChannelCount];
