@@ -258,6 +258,7 @@ void COscilloscopeChannel::DrawContent(HDC dc, const RECT& client, const CPixelB
     DrawMarkers(dc, client, surface);
     DrawName(dc);
     DrawBadge(dc, client);
+    DrawFootnote(dc, client);
 }
 
 void COscilloscopeChannel::DrawBackground(HDC dc, const RECT& client) {
@@ -488,33 +489,48 @@ void COscilloscopeChannel::SetName(const wchar_t* name, const wchar_t* unit) {
     std::wstring text = hasName ? name : L"";
     if (hasUnit) text += (hasName ? L" [" : L"[") + std::wstring(unit) + L"]";
     m_name.swap(text);
-    if (!m_name.empty() && m_cache && !m_cache->m_nameFont)
-        m_cache->m_nameFontOwner.Adopt(CreateLabelFont());
+    m_unit = hasUnit ? unit : L"";
+    if (!m_name.empty()) EnsureLabelFont();
+}
+
+void COscilloscopeChannel::EnsureLabelFont() {
+    if (m_cache && !m_cache->m_nameFont) m_cache->m_nameFontOwner.Adopt(CreateLabelFont());
 }
 
 void COscilloscopeChannel::DrawName(HDC dc) {
-    DrawLabel(dc, kNameLeft, TA_LEFT, m_name);
+    DrawLabel(dc, kNameLeft, kNameTop, TA_LEFT | TA_TOP, m_name);
 }
 
 bool COscilloscopeChannel::SetBadge(const wchar_t* text) {
     const std::wstring badge = text ? text : L"";
     if (badge == m_badge) return false;
     m_badge = badge;
+    if (!m_badge.empty()) EnsureLabelFont();
     return true;
 }
 
 void COscilloscopeChannel::DrawBadge(HDC dc, const RECT& client) {
-    DrawLabel(dc, client.right - kNameLeft, TA_RIGHT, m_badge);
+    DrawLabel(dc, client.right - kNameLeft, kNameTop, TA_RIGHT | TA_TOP, m_badge);
 }
 
-void COscilloscopeChannel::DrawLabel(HDC dc, int x, UINT align, const std::wstring& text) {
+bool COscilloscopeChannel::SetFootnote(const std::wstring& text) {
+    if (text == m_footnote) return false;
+    m_footnote = text;
+    if (!m_footnote.empty()) EnsureLabelFont();
+    return true;
+}
+
+void COscilloscopeChannel::DrawFootnote(HDC dc, const RECT& client) {
+    DrawLabel(dc, kNameLeft, client.bottom - kNameTop, TA_LEFT | TA_BOTTOM, m_footnote);
+}
+
+void COscilloscopeChannel::DrawLabel(HDC dc, int x, int y, UINT align, const std::wstring& text) {
     if (text.empty()) return;
     CSelection selectedFont(dc, m_cache ? m_cache->m_nameFont : nullptr);
     const int mode = ::SetBkMode(dc, TRANSPARENT);
     const COLORREF color = ::SetTextColor(dc, m_lineColor);
-    const UINT previous = ::SetTextAlign(dc, align | TA_TOP | TA_NOUPDATECP);
-    ::ExtTextOut(dc, x, kNameTop, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()),
-                 nullptr);
+    const UINT previous = ::SetTextAlign(dc, align | TA_NOUPDATECP);
+    ::ExtTextOut(dc, x, y, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()), nullptr);
     ::SetTextAlign(dc, previous);
     ::SetTextColor(dc, color);
     ::SetBkMode(dc, mode);

@@ -122,8 +122,10 @@ void COscilloscope::RecalcLayout() {
     }
     MoveChild(m_topAxis, layout.m_topAxis);
     MoveChild(m_bottomAxis, layout.m_bottomAxis);
-    // The trigger's state stands in the corner of the top strip shown.
+    // The trigger's state stands in the corner of the top strip shown; hidden strips show no
+    // measurements.
     UpdateTriggerMarks();
+    if (m_measurementsVisible) RefreshMeasurements();
     PresentFresh();
 }
 
@@ -324,6 +326,7 @@ void COscilloscope::Show(const CFeedView& view) {
     if (topChanged) m_fresh |= BitOf(m_topAxis);
     if (bottomChanged) m_fresh |= BitOf(m_bottomAxis);
     UpdateTriggerMarks();
+    if (m_measurementsVisible) UpdateMeasurements(false);  // the strips are fresh already
     PresentFresh();
 }
 
@@ -553,6 +556,7 @@ bool COscilloscope::SetSampleRate(double hz, double t0) {
         }
     for (COscilloscopeChannel& channel : m_channels)
         if (channel.m_hWnd) channel.Invalidate(FALSE);
+    if (m_measurementsVisible) UpdateMeasurements(true);  // in other units; repainted above
     return true;
 }
 
@@ -560,6 +564,7 @@ bool COscilloscope::SetChannelName(int channel, const wchar_t* name, const wchar
     if (channel < 0 || channel >= kChannelCount) return false;
     COscilloscopeChannel& strip = m_channels[channel];
     strip.SetName(name, unit);
+    if (m_measurementsVisible) UpdateMeasurements(true);  // with the unit; repainted below
     if (strip.m_hWnd) strip.Invalidate(FALSE);
     return true;
 }
@@ -632,7 +637,15 @@ void COscilloscope::FillGaps(HDC dc) {
     if (saved) ::RestoreDC(dc, saved);
 }
 
+void COscilloscope::RefreshMeasurements() {
+    const std::uint32_t changed = UpdateMeasurements(true);
+    for (int k = 0; k < kChildCount; ++k)
+        if (changed & (1u << k)) InvalidateChild(Child(k));
+}
+
 void COscilloscope::ShowRanges() {
+    // Every strip repaints: their lines of measurements go with them.
+    if (m_measurementsVisible) UpdateMeasurements(true);
     for (int i = 0; i < kChannelCount; ++i) {
         COscilloscopeChannel& channel = m_channels[i];
         channel.UpdatePoints();

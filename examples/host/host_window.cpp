@@ -296,14 +296,29 @@ LRESULT CHostWindow::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
 }
 
 void CHostWindow::CheckFrame() {
-    for (int c = 0; c < kChannelCount; ++c) {
-        const COscilloscopeChannel& channel = m_scope.m_channels[c];
-        if (!channel.m_values) continue;
-        for (std::uint32_t k = 0; k < channel.m_count; ++k) {
-            if (channel.m_values[k] == Sample(c, channel.m_firstIndex + k)) continue;
+    const COscilloscopeChannel& reference = m_scope.m_channels[0];
+    if (!reference.m_values) return;
+    // A sample stands at its position in the rings plus the samples dropped before it, which
+    // the control counts: the position its bits give, near there.
+    const std::uint32_t around =
+        reference.m_firstIndex + static_cast<std::uint32_t>(m_scope.GetDroppedSamples());
+    std::uint32_t previous = 0;
+    for (std::uint32_t k = 0; k < reference.m_count; ++k) {
+        const std::uint32_t guess = around + k;
+        std::uint32_t ahead = (IndexOf(reference.m_values[k]) - guess) & kIndexMask;
+        if (ahead >= (1u << 27)) ahead -= 1u << 28;  // behind, as a 28-bit difference
+        const std::uint32_t index = guess + ahead;
+        bool inOrder = k == 0 || index - previous - 1 < (1u << 27);  // later, by any drop
+        for (int c = 0; c < kChannelCount; ++c) {
+            const COscilloscopeChannel& channel = m_scope.m_channels[c];
+            inOrder &= channel.m_values && channel.m_count == reference.m_count &&
+                       channel.m_values[k] == Sample(c, index);
+        }
+        if (!inOrder) {
             ++m_orderFailures;
             return;
         }
+        previous = index;
     }
 }
 

@@ -265,3 +265,32 @@ TEST_F(Host, ClosingEndsTheLoopWithZeroAndLeavesNoWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// Batches refused while the capacity changes leave gaps that the control counts: the check of
+// triggered frames takes them into account, as the order check does, at the soak's feed.
+TEST(HostTriggered, FramesAreCheckedAcrossCapacityChanges) {
+    CHostOptions options;
+    options.m_rate = 1000000;
+    options.m_points = 10000;
+    CHostWindow host(options);
+    ASSERT_TRUE(host.Create(nullptr, RECT{0, 0, 720, 560}, L"host test",
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE));
+    const auto status = [&](CHostWindow::Status which) {
+        return host.SendMessage(CHostWindow::kStatusMessage, which);
+    };
+    for (int k = 0; k < 4; ++k) {
+        const LRESULT frames = status(CHostWindow::stFrames);
+        PumpUntil([&] { return status(CHostWindow::stFrames) > frames + 5; }, 60000);
+        host.SendMessage(WM_KEYDOWN, 'C', 0);
+    }
+    EXPECT_EQ(host.m_scope.GetTrigger().m_mode, tmAuto);
+    EXPECT_GT(status(CHostWindow::stFrames), 20);
+    EXPECT_EQ(status(CHostWindow::stOrderFailures), 0);
+    EXPECT_EQ(host.Verdict(), 0);
+    host.DestroyWindow();
+    DiscardPosted();
+}
+
+}  // namespace

@@ -52,8 +52,8 @@ public:
     void DrawGrid(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
     void DrawTrace(HDC dc, const CPixelBuffer* surface = nullptr);
     void DrawMarkers(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
-    // The steps in order, the name and the badge last: what a paint puts into its off-screen
-    // bitmap.
+    // The steps in order, the name, badge and footnote last: what a paint puts into its
+    // off-screen bitmap.
     void DrawContent(HDC dc, const RECT& client, const CPixelBuffer* surface = nullptr);
 
     // The strip's name in its top-left corner, in the trace colour over what lies below:
@@ -62,6 +62,7 @@ public:
     void SetName(const wchar_t* name, const wchar_t* unit);
 
     const std::wstring& GetName() const { return m_name; }
+    const std::wstring& GetUnit() const { return m_unit; }  // as SetName was given it
     void DrawName(HDC dc);
 
     // A short text in the strip's top-right corner, drawn as the name is: the trigger's state.
@@ -69,6 +70,11 @@ public:
     bool SetBadge(const wchar_t* text);
     const std::wstring& GetBadge() const { return m_badge; }
     void DrawBadge(HDC dc, const RECT& client);
+    // A line in the strip's bottom-left corner, drawn as the name is: its measurements. Empty
+    // (the default) for none. True when it changed; does not repaint.
+    bool SetFootnote(const std::wstring& text);
+    const std::wstring& GetFootnote() const { return m_footnote; }
+    void DrawFootnote(HDC dc, const RECT& client);
 
     // The selection, clamped to the client area and adjusted to the host's zoom mode.
     RECT GetSelectionRect() const;
@@ -135,8 +141,10 @@ private:
     // inverted over it where they are shown. A paint and a fed picture both come through here.
     void ShowPicture(HDC dc, const RECT& client);
 
-    // A text of the name's font and colour at x, kNameTop, aligned as align says.
-    void DrawLabel(HDC dc, int x, UINT align, const std::wstring& text);
+    // The name's font, made when a text first needs it.
+    void EnsureLabelFont();
+    // A text of the name's font and colour at x, y, aligned as align says.
+    void DrawLabel(HDC dc, int x, int y, UINT align, const std::wstring& text);
 
     // Removes the rectangle and frees the mouse if the channel holds it; nothing is reported.
     void AbandonSelection();
@@ -148,8 +156,10 @@ private:
     struct CPaintCache;
     std::unique_ptr<CPaintCache> m_cache;
 
-    std::wstring m_name;   // the text DrawName draws
-    std::wstring m_badge;  // and DrawBadge
+    std::wstring m_name;  // the text DrawName draws
+    std::wstring m_unit;
+    std::wstring m_badge;     // DrawBadge's
+    std::wstring m_footnote;  // DrawFootnote's
     // The focus rectangle that is inverted on the window, if one is: a paint puts it back, and
     // only it can be removed.
     bool m_selShown = false;

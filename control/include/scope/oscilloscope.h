@@ -14,6 +14,7 @@
 #include "scope/core/feed.h"
 #include "scope/core/frame_pacer.h"
 #include "scope/core/host.h"
+#include "scope/core/measurements.h"
 #include "scope/core/sample_queue.h"
 #include "scope/core/trigger.h"
 #include "scope/core/zoom.h"
@@ -199,6 +200,18 @@ public:
     int GetTriggerState() const { return m_feed.TriggerState(); }
     void ArmTrigger();
 
+    // Automatic measurements of a channel's samples in its view (those whose positions lie in
+    // its X range), as MeasureSamples gives them: in seconds and hertz with a sample rate. False,
+    // out untouched, for a channel out of range; a channel without samples gives m_count 0 and
+    // NaN. Visible, each shown strip with samples shows a line of them in its bottom-left
+    // corner ("--" for what the samples do not define), brought up to date with the picture at
+    // most every kMeasureIntervalMs while samples flow and at once on a zoom, a history step or
+    // a new setting: a line that changed with every frame could not be read.
+    bool GetMeasurements(int channel, COscilloscopeMeasurements& out) const;
+    void SetMeasurementsVisible(bool on);
+    bool AreMeasurementsVisible() const { return m_measurementsVisible; }
+    static constexpr std::uint64_t kMeasureIntervalMs = 200;
+
     // Time on the time axes: with a rate above 0 they label seconds from t0 (sample index 0) with
     // an SI prefix at 1-2-5 steps of time; 0 (the default) labels sample indices. A rate or t0
     // that is not finite, or a negative rate, is refused with false and nothing changed.
@@ -313,6 +326,16 @@ private:
     void NotifyTriggered();
     // Milliseconds of a steady clock, for the trigger's while.
     static std::uint64_t Now();
+    // The shown strips' lines of measurements brought up to what they show: at once, or when
+    // kMeasureIntervalMs have passed since the last time. The bits of the strips whose line
+    // changed.
+    std::uint32_t UpdateMeasurements(bool now);
+    // UpdateMeasurements at once, and the strips it changed invalidated.
+    void RefreshMeasurements();
+    // The samples of a channel whose positions lie in [from, to]: first and count, none when
+    // count is 0.
+    void SamplesBetween(int channel, double from, double to, std::uint32_t& first,
+                        std::uint32_t& count) const;
     // Gives the queue the capacity GetCapacity() gives now, appending what it holds first.
     void SyncQueueCapacity();
     static void WakeQueue(void* context);
@@ -345,6 +368,8 @@ private:
     double m_crossingCount = 0.0;       // and as AppendData counts, for the parent
     std::uint64_t m_notifiedFrame = 0;  // the trigger's count of frames when last told
     bool m_triggerNote = false;         // a frame shown inside a drain waits to be told
+    bool m_measurementsVisible = false;
+    std::uint64_t m_measuredAt = 0;  // when the lines were last brought up to date
 
     // Last, so that it goes first and still finds the channels it drew on.
     CCursorReadout m_readout{*this};
