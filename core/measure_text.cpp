@@ -21,7 +21,7 @@ std::wstring FormatQuantity(double v, const std::wstring& unit) {
 
 std::wstring MeasurementLine(const COscilloscopeMeasurements& m, const std::wstring& unit,
                              bool timed) {
-    const std::wstring time = timed ? L"s" : L"", frequency = timed ? L"Hz" : L"";
+    const std::wstring frequency = timed ? L"Hz" : L"";
     std::wstring line = L"pp " + FormatQuantity(m.m_peakToPeak, unit);
     line += L"  mean " + FormatQuantity(m.m_mean, unit);
     line += L"  rms " + FormatQuantity(m.m_rms, unit);
@@ -30,7 +30,5 @@ std::wstring MeasurementLine(const COscilloscopeMeasurements& m, const std::wstr
     line += L"  duty " + (std::isfinite(m.m_dutyCycle)
                               ? FormatQuantity(100 * m.m_dutyCycle, L"") + L" %"
                               : std::wstring(L"--"));
-    line += L"  rise " + FormatQuantity(m.m_riseTime, time);
-    if (!timed && std::isfinite(m.m_riseTime)) line += L" samples";
     return line;
 }

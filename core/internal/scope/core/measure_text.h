@@ -10,7 +10,8 @@
 // value that is not finite. Without a unit, the number alone.
 std::wstring FormatQuantity(double v, const std::wstring& unit);
 
-// "pp 2 V  mean 0 V  rms 1 V  f 399.5 Hz  duty 30 %  rise 8 us": unit is the channel's; timed,
-// times are in seconds and the frequency in hertz, otherwise in samples and per sample.
+// "pp 2 V  mean 0 V  rms 1 V  f 399.5 Hz  duty 30 %": unit is the channel's; timed, the
+// frequency is in hertz, otherwise per sample. Short enough for a strip of 300 pixels; the
+// times of the edges are for the host to read.
 std::wstring MeasurementLine(const COscilloscopeMeasurements& m, const std::wstring& unit,
                              bool timed);
