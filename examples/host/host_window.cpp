@@ -54,6 +54,12 @@ bool CHostOptions::Parse(const char* commandLine) {
             m_trigger = static_cast<int>(mode - std::begin(modes));
             continue;
         }
+        if (words[i] == "--measurements" || words[i] == "--cursors") {
+            const std::string& value = words[i + 1];
+            if (value != "on" && value != "off") return false;
+            (words[i] == "--cursors" ? m_cursors : m_measurements) = value == "on";
+            continue;
+        }
         const char* value = words[i + 1].c_str();
         char* end = nullptr;
         const double number = std::strtod(value, &end);
@@ -149,6 +155,7 @@ LRESULT CHostWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     COscilloscopeTrigger trigger;
     trigger.m_mode = m_options.m_trigger;
     m_scope.SetTrigger(trigger);
+    m_scope.SetMeasurementsVisible(m_options.m_measurements);
     m_scope.RecalcLayout();
     StartProducer();
     return 0;
@@ -398,6 +405,16 @@ LRESULT CHostWindow::OnStatus(UINT, WPARAM wParam, LPARAM, BOOL&) {
             ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&strip), 2);
             const LONG sides[] = {strip.left, strip.top, strip.right, strip.bottom};
             return sides[wParam - stStripLeft];
+        }
+        case stFrequency:
+        case stDuty:
+        case stRms: {
+            COscilloscopeMeasurements m = {};
+            m_scope.GetMeasurements(wParam == stRms ? 1 : 0, m);
+            const double value = wParam == stFrequency ? m.m_frequency * 1e3
+                                 : wParam == stDuty    ? m.m_dutyCycle * 1e4
+                                                       : m.m_rms * 1e5;
+            return std::isfinite(value) && std::fabs(value) < 2e9 ? std::lround(value) : -1;
         }
         case stLevelRow: {
             const COscilloscopeChannel& strip = m_scope.m_channels[0];

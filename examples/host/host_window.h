@@ -21,13 +21,16 @@
 
 // What the command line chooses: --rate HZ (samples a second a channel), --batch N (samples a
 // channel a QueueData), --points N (m_lastPoints), --capacity N (SetCapacity; by default half a
-// second of samples, at least --points), --trigger off|auto|normal|single (auto by default).
+// second of samples, at least --points), --trigger off|auto|normal|single (auto by default),
+// --measurements on|off and --cursors on|off (both on by default).
 struct CHostOptions {
     double m_rate = 100000.0;
     std::uint32_t m_batch = 1000;
     int m_points = 400;
     std::uint32_t m_capacity = 0;
     int m_trigger = tmAuto;
+    bool m_measurements = true;
+    bool m_cursors = true;
 
     // Reads the options from a command line as WinMain gets it; false for anything else.
     bool Parse(const char* commandLine);
@@ -55,6 +58,9 @@ public:
         stStripRight,
         stStripBottom,
         stLevelRow,
+        stFrequency,  // CH1's measured frequency, in millihertz (-1 for none)
+        stDuty,       // CH1's duty cycle, in ten-thousandths
+        stRms,        // CH2's RMS, in hundred-thousandths
     };
     // The exit code: 0, or kOrderFailed or kDropped when the checks failed.
     static constexpr int kOrderFailed = 2;

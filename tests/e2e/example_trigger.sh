@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The example host as an instrument, from outside: its trigger on CH1's square gives frames, and
 # on the screen every frame puts the square's rising edge at the same column of CH1's strip, at
-# the trigger's position in the middle; M steps the trigger to normal and single, A arms again.
+# the trigger's position in the middle; its measurements read the generator's parameters; M
+# steps the trigger to normal and single, A arms again.
 # example_trigger.sh SESSION_DIR PROGRAM SCOPETOOL WORKDIR
 set -euo pipefail
 session=$1 exe=$2 tool=$3 work=$4
@@ -44,6 +45,18 @@ hi=$(printf '%s\n' "${columns[@]}" | sort -n | tail -1)
 # sample would move the edge by up to the pixels of a sample.
 ((hi - lo <= 1)) || fail "the edge moved between frames: columns ${columns[*]}"
 echo "eight frames put the rising edge at columns ${columns[*]} of $((right - left))"
+
+# The measurements, read through the window, against the generator's parameters at 100 kS/s:
+# the square of 250.3 samples high for 30.004 % of them, over the one whole period a view of
+# 400 samples holds (an edge's crossing within half a sample); the noisy sine's RMS over 3.2
+# periods, sqrt(1/2 + 0.05^2/3).
+near() {  # VALUE EXPECTED TOLERANCE NAME
+    (($1 >= $2 - $3 && $1 <= $2 + $3)) || fail "$4 reads $1, not $2 +- $3"
+}
+near "$(status 13)" 399521 4000 "CH1's frequency (mHz)"
+near "$(status 14)" 3000 60 "CH1's duty cycle (1/10000)"
+near "$(status 15)" 70770 2100 "CH2's RMS (1/100000)"
+echo "measured: CH1 $(status 13) mHz, duty $(status 14)/10000; CH2 RMS $(status 15)/100000"
 
 # M: normal, then single, which stops after one frame; A arms it for one more.
 xdotool key m

@@ -209,7 +209,8 @@ TEST(HostOptions, ParsesTheOptionsAndRefusesTheRest) {
         {"--rate 1000000 --batch 500 --points 100000 --capacity 4000000", true, 1e6, 500, 100000,
          4000000, tmAuto},
         {"  --points 7\t--rate 2.5 ", true, 2.5, 1000, 7, 0, tmAuto},
-        {"--trigger off --rate 10", true, 10, 1000, 400, 0, tmOff},
+        {"--trigger off --rate 10 --measurements off --cursors on", true, 10, 1000, 400, 0, tmOff},
+        {"--measurements maybe", false, 0, 0, 0, 0, 0},
         {"--trigger single", true, 100000, 1000, 400, 0, tmSingle},
         {"--trigger sideways", false, 0, 0, 0, 0, 0},   // no such mode
         {"--trigger", false, 0, 0, 0, 0, 0},            // no mode
