@@ -309,13 +309,18 @@ void CHostWindow::CheckFrame() {
     // the control counts: the position its bits give, near there.
     const std::uint32_t around =
         reference.m_firstIndex + static_cast<std::uint32_t>(m_scope.GetDroppedSamples());
+    // A frame is shown again and again as it stands: some 256 samples of it, the last among
+    // them, tell whether it stands right, at a cost that does not grow with the view.
+    const std::uint32_t stride = std::max<std::uint32_t>(1, reference.m_count / 256);
     std::uint32_t previous = 0;
-    for (std::uint32_t k = 0; k < reference.m_count; ++k) {
+    if (!reference.m_count) return;
+    const std::uint32_t last = reference.m_count - 1;
+    for (std::uint32_t k = 0;; k = std::min(k + stride, last)) {
         const std::uint32_t guess = around + k;
         std::uint32_t ahead = (IndexOf(reference.m_values[k]) - guess) & kIndexMask;
         if (ahead >= (1u << 27)) ahead -= 1u << 28;  // behind, as a 28-bit difference
         const std::uint32_t index = guess + ahead;
-        bool inOrder = k == 0 || index - previous - 1 < (1u << 27);  // later, by any drop
+        bool inOrder = k == 0 || index - previous - 1 < (1u << 27);  // later, by any drops
         for (int c = 0; c < kChannelCount; ++c) {
             const COscilloscopeChannel& channel = m_scope.m_channels[c];
             inOrder &= channel.m_values && channel.m_count == reference.m_count &&
@@ -325,6 +330,7 @@ void CHostWindow::CheckFrame() {
             ++m_orderFailures;
             return;
         }
+        if (k == last) return;
         previous = index;
     }
 }
