@@ -62,6 +62,7 @@ LRESULT COscilloscope::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     // From here on QueueData refuses; a producer inside it is waited for, never the reverse.
     m_queue.Close();
     m_readout.Release();
+    m_cursors.Release();
     bHandled = FALSE;
     return 0;
 }
@@ -122,6 +123,7 @@ void COscilloscope::RecalcLayout() {
     }
     MoveChild(m_topAxis, layout.m_topAxis);
     MoveChild(m_bottomAxis, layout.m_bottomAxis);
+    m_cursors.Refresh();  // the shown channels and the top strip's corner
 }
 
 void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std::uint32_t count) {
@@ -325,6 +327,7 @@ void COscilloscope::DrawFresh() {
     }
     // The values beside a resting cursor follow the picture under it.
     m_readout.Refresh();
+    m_cursors.Refresh();
     m_drawingFresh = false;
 }
 
@@ -517,6 +520,7 @@ bool COscilloscope::SetSampleRate(double hz, double t0) {
         }
     for (COscilloscopeChannel& channel : m_channels)
         if (channel.m_hWnd) channel.Invalidate(FALSE);
+    m_cursors.Refresh();
     return true;
 }
 
@@ -525,6 +529,7 @@ bool COscilloscope::SetChannelName(int channel, const wchar_t* name, const wchar
     COscilloscopeChannel& strip = m_channels[channel];
     strip.SetName(name, unit);
     if (strip.m_hWnd) strip.Invalidate(FALSE);
+    m_cursors.Refresh();
     return true;
 }
 

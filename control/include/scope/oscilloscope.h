@@ -16,12 +16,18 @@
 #include "scope/core/host.h"
 #include "scope/core/sample_queue.h"
 #include "scope/core/zoom.h"
+#include "scope/cursors.h"
 #include "scope/readout.h"
 
 // The code of the WM_NOTIFY that the control sends its parent after every zoom, zoom history step
 // and clearing of the history: the NMHDR's hwndFrom is the control's window, idFrom its control
 // ID. A host enables its In, Out and Top commands from CanZoomIn and CanZoomOut there.
 constexpr UINT OSCN_ZOOMCHANGED = 0x5C01;
+
+// The code of the plain NMHDR WM_NOTIFY that the control sends its parent after every move of
+// the measurement cursors: each step of a drag that moves one, and each SetCursorPositions that
+// changes them. GetCursorPositions gives where they are then.
+constexpr UINT OSCN_CURSORSCHANGED = 0x5C04;
 
 // The code of the WM_NOTIFY that the control sends its parent after its window thread has
 // appended samples that QueueData queued: lParam is an NMOSCQUEUE. The channels then show them
@@ -186,6 +192,26 @@ public:
     void SetCursorReadout(bool on);
     bool IsCursorReadout() const;
 
+    // Two measurement cursors at sample positions (the channels' X coordinate, as SetData counts
+    // samples). Shown, each is a dashed line inverted across every shown strip where the channels
+    // draw that position (not drawn when outside the view; the line moves with zooms and new
+    // samples), and a box inside the top strip's top-right corner lists t1, t2, Δt and 1/Δt (in
+    // seconds and hertz with a sample rate, in samples without) and each shown channel's values
+    // at both and their difference, interpolated between the two samples around the position;
+    // "--" where the channel's samples give none. Within 3 pixels of a line the mouse shows the
+    // horizontal resize shape and the left button drags the line instead of zooming (it stays
+    // where the last move put it when the drag ends: release, Esc, or the mouse lost). The first
+    // time they show without positions set, they go to a third and two thirds of the view. Off by
+    // default; off leaves every picture as without them. Prints and pictures do not show them.
+    void SetCursorsVisible(bool on);
+    bool AreCursorsVisible() const;
+    // False, with nothing changed, for a position that is not finite. Tells the parent
+    // (OSCN_CURSORSCHANGED) when they change, shown or not.
+    bool SetCursorPositions(double x1, double x2);
+    // Where the cursors are, shown or not; false, with x1 and x2 untouched, while they have none:
+    // never set and never shown.
+    bool GetCursorPositions(double& x1, double& x2) const;
+
     // Every colour of the control at once: SetColors writes them into the children, which paint
     // from their own colour members, and repaints. GetColors gives the set SetColors stored last,
     // or since attaching the defaults; the axes' background as they took it, the system's colour
@@ -276,6 +302,9 @@ private:
     LRESULT OnQueueMessage(UINT, WPARAM, LPARAM, BOOL&);
     // Gives the queue the capacity GetCapacity() gives now, appending what it holds first.
     void SyncQueueCapacity();
+    // Moves both measurement cursors by shift sample positions with their lines and box, without
+    // telling the parent: for a view that moves under them as a whole.
+    void MoveCursors(double shift);
     static void WakeQueue(void* context);
 
     static constexpr int kChildCount = 2 + 3 * kChannelCount;
@@ -301,6 +330,7 @@ private:
     bool m_draining = false;
     ZoomAxes m_zoomAxes;  // which ranges each zoom of the history changed
 
-    // Last, so that it goes first and still finds the channels it drew on.
+    // Last, so that they go first and still find the channels they drew on.
+    CMeasureCursors m_cursors{*this};
     CCursorReadout m_readout{*this};
 };
