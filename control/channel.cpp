@@ -7,6 +7,7 @@
 #include <new>
 
 #include "framework/gdi.h"
+#include "scope/core/cursors.h"
 #include "scope/core/marker_sprite.h"
 #include "scope/core/raster.h"
 #include "scope/core/rects.h"
@@ -132,13 +133,18 @@ COscilloscopeChannel::~COscilloscopeChannel() {
     if (m_hWnd && FromHandle(m_hWnd) == this) {
         AbandonSelection();
         if (m_lineShown) InvertCursorLine(0);
+        EndMeasureDrag();
+        m_measure = nullptr;
+        UpdateMeasureLines();  // takes them off
     }
 }
 
 LRESULT COscilloscopeChannel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     AbandonSelection();
+    EndMeasureDrag();
     m_selShown = false;   // a window created later shows no rectangle
     m_lineShown = false;  // nor line
+    m_measureCount = 0;
     const LRESULT result = DefWindowProc();
     ReleaseRoom();
     if (m_cache) m_cache->ForgetSurface();
@@ -165,6 +171,9 @@ LRESULT COscilloscopeChannel::OnPaint(UINT, WPARAM wParam, LPARAM, BOOL&) {
             const RECT selection = GetSelectionRect();
             if (!::EqualRect(&selection, &m_selDrawn)) Invalidate(FALSE);
         }
+        // So do measurement lines that have moved since they were drawn: the view changed
+        // while the strip was covered.
+        if (!AreMeasureLinesCurrent(client)) Invalidate(FALSE);
         CPaintDC dc(m_hWnd);
         ShowPicture(dc, client);
     }
@@ -183,6 +192,13 @@ void COscilloscopeChannel::ShowPicture(HDC dc, const RECT& client) {
     if (m_lineShown) {
         m_lineDrawn = {m_lineDrawn.left, 0, m_lineDrawn.left + 1, client.bottom};
         ::PatBlt(dc, m_lineDrawn.left, 0, 1, client.bottom, DSTINVERT);
+    }
+    int columns[2] = {0, 0};
+    m_measureCount = m_measure ? m_measure->MeasureColumns(*this, columns) : 0;
+    m_measureHeight = client.bottom;
+    for (int k = 0; k < m_measureCount; ++k) {
+        m_measureDrawn[k] = columns[k];
+        InvertMeasureLine(dc, columns[k], client.bottom);
     }
 }
 
@@ -417,7 +433,72 @@ void COscilloscopeChannel::InvertCursorLine(int x) {
     ::PatBlt(dc, m_lineDrawn.left, 0, 1, m_lineDrawn.bottom, DSTINVERT);
 }
 
+bool COscilloscopeChannel::AreMeasureLinesCurrent(const RECT& client) {
+    int columns[2] = {0, 0};
+    const int count = m_measure ? m_measure->MeasureColumns(*this, columns) : 0;
+    if (count != m_measureCount) return false;
+    if (count == 0) return true;
+    if (m_measureHeight != client.bottom) return false;
+    for (int k = 0; k < count; ++k)
+        if (std::find(m_measureDrawn, m_measureDrawn + count, columns[k]) == m_measureDrawn + count)
+            return false;
+    return true;
+}
+
+void COscilloscopeChannel::UpdateMeasureLines() {
+    if (!m_hWnd) return;
+    RECT client = {};
+    GetClientRect(&client);
+    if (AreMeasureLinesCurrent(client)) return;
+    int columns[2] = {0, 0};
+    const int count = m_measure ? m_measure->MeasureColumns(*this, columns) : 0;
+    // A line that stays is not inverted twice, which would only flicker.
+    const bool sameHeight = m_measureHeight == client.bottom;
+    const auto among = [](const int* set, int n, int x) {
+        return std::find(set, set + n, x) != set + n;
+    };
+    const CClientDC dc(m_hWnd);
+    for (int k = 0; k < m_measureCount; ++k)
+        if (!sameHeight || !among(columns, count, m_measureDrawn[k]))
+            InvertMeasureLine(dc, m_measureDrawn[k], m_measureHeight);
+    for (int k = 0; k < count; ++k)
+        if (!sameHeight || !among(m_measureDrawn, m_measureCount, columns[k]))
+            InvertMeasureLine(dc, columns[k], client.bottom);
+    std::copy(columns, columns + count, m_measureDrawn);
+    m_measureCount = count;
+    m_measureHeight = client.bottom;
+}
+
+void COscilloscopeChannel::InvertMeasureLine(HDC dc, int x, int height) {
+    for (int y = 0; y < height; y += kCursorDash + kCursorGap)
+        ::PatBlt(dc, x, y, 1, std::min(kCursorDash, height - y), DSTINVERT);
+}
+
+void COscilloscopeChannel::EndMeasureDrag() {
+    if (!m_measuring) return;
+    m_measuring = false;
+    const HWND before = m_focusBefore;
+    m_focusBefore = nullptr;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+    // The keys go back where they were, unless they have moved on already.
+    if (::GetFocus() == m_hWnd && before != m_hWnd)
+        ::SetFocus(before && ::IsWindow(before) ? before : nullptr);
+    if (m_measure) m_measure->OnMeasureRelease(*this);
+}
+
 LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) {
+    if (m_measuring) return 0;
+    // A press on a measurement line moves the line, whether zooming is enabled or not.
+    if (!m_selecting && m_measure && m_measure->OnMeasureGrab(*this, CursorOf(lParam))) {
+        if (m_cursor) m_cursor->OnDragStart(*this);
+        m_measuring = true;
+        ::SetCapture(m_hWnd);
+        // Esc comes here while the line moves, and not to the host's window or dialog.
+        m_focusBefore = ::GetFocus();
+        ::SetFocus(m_hWnd);
+        ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
+        return 0;
+    }
     if (m_selecting || !m_host || !m_host->IsZoomEnabled()) return 0;
     if (m_cursor) m_cursor->OnDragStart(*this);
     m_selecting = true;
@@ -428,6 +509,10 @@ LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) 
 }
 
 LRESULT COscilloscopeChannel::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&) {
+    if (m_measuring) {
+        if (m_measure) m_measure->OnMeasureDrag(*this, CursorOf(lParam));
+        return 0;
+    }
     if (!m_selecting) {
         if (m_cursor) m_cursor->OnCursorMove(*this, CursorOf(lParam));
         return 0;
@@ -444,6 +529,10 @@ LRESULT COscilloscopeChannel::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&) {
 }
 
 LRESULT COscilloscopeChannel::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&) {
+    if (m_measuring) {
+        EndMeasureDrag();
+        return 0;
+    }
     EndSelection();
     return 0;
 }
@@ -456,7 +545,9 @@ void COscilloscopeChannel::EndSelection() {
 }
 
 LRESULT COscilloscopeChannel::OnRButtonDown(UINT, WPARAM wParam, LPARAM, BOOL&) {
-    if (m_selecting) {
+    if (m_measuring) {
+        EndMeasureDrag();  // the line stays where it was moved; no history step
+    } else if (m_selecting) {
         AbandonSelection();
     } else if (m_host && m_host->IsZoomEnabled()) {
         m_host->ZoomHistory((wParam & MK_CONTROL) ? zsTop : zsOut);
@@ -473,13 +564,44 @@ void COscilloscopeChannel::AbandonSelection() {
 
 // Losing the mouse ends the drag as a right click during it does: the release will not come here.
 LRESULT COscilloscopeChannel::OnCaptureChanged(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
-    if (reinterpret_cast<HWND>(lParam) != m_hWnd) AbandonSelection();
+    if (reinterpret_cast<HWND>(lParam) != m_hWnd) {
+        AbandonSelection();
+        EndMeasureDrag();
+    }
     bHandled = FALSE;
     return 0;
 }
 
 LRESULT COscilloscopeChannel::OnCancelMode(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     AbandonSelection();
+    EndMeasureDrag();
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT COscilloscopeChannel::OnSetCursor(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    POINT at = {0, 0};
+    if (m_measure && !m_selecting && LOWORD(lParam) == HTCLIENT && ::GetCursorPos(&at) &&
+        ::ScreenToClient(m_hWnd, &at) && m_measure->IsMeasureGrip(*this, at)) {
+        ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
+        return TRUE;
+    }
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT COscilloscopeChannel::OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    if (m_measuring && wParam == VK_ESCAPE) {
+        EndMeasureDrag();  // where the last move put it
+        return 0;
+    }
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT COscilloscopeChannel::OnGetDlgCode(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    // A dialog would take Esc for its Cancel button.
+    if (m_measuring) return DLGC_WANTALLKEYS;
     bHandled = FALSE;
     return 0;
 }

@@ -23,7 +23,9 @@ bool COscilloscope::GetMeasurements(int channel, COscilloscopeMeasurements& out)
     if (channel < 0 || channel >= kChannelCount) return false;
     const COscilloscopeChannel& strip = m_channels[channel];
     std::uint32_t first = 0, count = 0;
-    SamplesBetween(channel, strip.m_xMin, strip.m_xMax, first, count);
+    double from = strip.m_xMin, to = strip.m_xMax;
+    if (AreCursorsVisible()) GetCursorPositions(from, to);
+    SamplesBetween(channel, from, to, first, count);
     MeasureSamples(count ? strip.m_values + first : nullptr, count, m_timeMapping.m_rate, out);
     return true;
 }

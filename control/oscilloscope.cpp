@@ -62,6 +62,7 @@ LRESULT COscilloscope::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     // From here on QueueData refuses; a producer inside it is waited for, never the reverse.
     m_queue.Close();
     m_readout.Release();
+    m_cursors.Release();
     bHandled = FALSE;
     return 0;
 }
@@ -127,6 +128,7 @@ void COscilloscope::RecalcLayout() {
     UpdateTriggerMarks();
     if (m_measurementsVisible) RefreshMeasurements();
     PresentFresh();
+    m_cursors.Refresh();  // the shown channels and the top strip's corner
 }
 
 void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std::uint32_t count) {
@@ -228,14 +230,21 @@ void COscilloscope::ShowFeed() {
     const CFeedView view =
         m_feed.View(m_lastPoints, ZoomsInEffect(m_zoomAxes, m_undoStacks), m_channels[0].m_xMin);
     if (view.m_shift != 0.0) {
-        // The history moves with the data, so that Out and In give their views of the newest.
+        // The history moves with the data, so that Out and In give their views of the newest;
+        // on triggered frames the cursors keep their place against the crossing too.
         MoveHistory(m_undoStacks, m_redoStacks, view.m_shift);
+        if (view.m_framed) m_cursorShift += view.m_shift;
         if (view.m_keep & kZoomX) {
             for (COscilloscopeChannel& channel : m_channels) {
                 channel.m_xMin += view.m_shift;
                 channel.m_xMax += view.m_shift;
             }
         }
+    }
+    // Once a drain, as its view shows.
+    if (!m_rangingOnly && m_cursorShift != 0.0) {
+        MoveCursors(m_cursorShift);
+        m_cursorShift = 0.0;
     }
     Show(view);
     // Each new frame shown, once; a drain tells after it has shown its last.
@@ -364,6 +373,7 @@ void COscilloscope::DrawFresh() {
     }
     // The values beside a resting cursor follow the picture under it.
     m_readout.Refresh();
+    m_cursors.Refresh();
     m_drawingFresh = false;
 }
 
@@ -557,6 +567,7 @@ bool COscilloscope::SetSampleRate(double hz, double t0) {
     for (COscilloscopeChannel& channel : m_channels)
         if (channel.m_hWnd) channel.Invalidate(FALSE);
     if (m_measurementsVisible) UpdateMeasurements(true);  // in other units; repainted above
+    m_cursors.Refresh();
     return true;
 }
 
@@ -566,6 +577,7 @@ bool COscilloscope::SetChannelName(int channel, const wchar_t* name, const wchar
     strip.SetName(name, unit);
     if (m_measurementsVisible) UpdateMeasurements(true);  // with the unit; repainted below
     if (strip.m_hWnd) strip.Invalidate(FALSE);
+    m_cursors.Refresh();
     return true;
 }
 

@@ -28,6 +28,26 @@ protected:
     ~IChannelCursor() = default;  // never deleted through the interface
 };
 
+// Who puts the measurement cursors' lines on the channel and moves them with the mouse: the
+// control's cursors. Not owned; null (the default) draws no lines, and the left button zooms.
+class IChannelMeasure {
+public:
+    // The columns of the lines the channel shows now, distinct and inside its client area, and
+    // how many there are (0 to 2).
+    virtual int MeasureColumns(const COscilloscopeChannel& channel, int (&columns)[2]) = 0;
+    // Whether the mouse at `at` (client coordinates) is near enough to a line to take it.
+    virtual bool IsMeasureGrip(const COscilloscopeChannel& channel, POINT at) = 0;
+    // A left press at `at`: true when it takes a line, which then follows OnMeasureDrag until
+    // OnMeasureRelease; no zoom selection starts.
+    virtual bool OnMeasureGrab(const COscilloscopeChannel& channel, POINT at) = 0;
+    virtual void OnMeasureDrag(const COscilloscopeChannel& channel, POINT at) = 0;
+    // The drag is over: released, Esc, or the mouse lost.
+    virtual void OnMeasureRelease(const COscilloscopeChannel& channel) = 0;
+
+protected:
+    ~IChannelMeasure() = default;  // never deleted through the interface
+};
+
 class COscilloscopeChannel : public CWindowImpl<COscilloscopeChannel>,
                              public COscilloscopeChannelModel {
 public:
@@ -92,6 +112,14 @@ public:
 
     IChannelCursor* m_cursor = nullptr;  // told of the mouse outside a drag; not owned
 
+    // Brings the measurement lines on the window to the columns m_measure gives now, inverting
+    // only the ones that moved. A paint puts them back as they are then.
+    void UpdateMeasureLines();
+    // Ends a drag of a measurement line: the mouse and the keyboard focus go back.
+    void EndMeasureDrag();
+    bool IsMeasureDragging() const { return m_measuring; }
+    IChannelMeasure* m_measure = nullptr;  // the lines to draw and drag; not owned
+
     BEGIN_MSG_MAP(COscilloscopeChannel)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
@@ -105,6 +133,9 @@ public:
     MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
     MESSAGE_HANDLER(WM_CAPTURECHANGED, OnCaptureChanged)
     MESSAGE_HANDLER(WM_CANCELMODE, OnCancelMode)
+    MESSAGE_HANDLER(WM_SETCURSOR, OnSetCursor)
+    MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+    MESSAGE_HANDLER(WM_GETDLGCODE, OnGetDlgCode)
     DEFAULT_REFLECTION_HANDLER()
     END_MSG_MAP()
 
@@ -137,8 +168,9 @@ private:
     // coordinates) and copied to its place on dc.
     void ComposeInto(HDC memory, CPixelBuffer surface, HDC dc, const RECT& client,
                      const RECT& part);
-    // What the window shows: PaintOffscreen, then the selection's rectangle and the cursor line
-    // inverted over it where they are shown. A paint and a fed picture both come through here.
+    // What the window shows: PaintOffscreen, then the selection's rectangle, the cursor line and
+    // the measurement lines inverted over it where they are shown. A paint and a fed picture both
+    // come through here.
     void ShowPicture(HDC dc, const RECT& client);
 
     // The name's font, made when a text first needs it.
@@ -167,6 +199,16 @@ private:
     // The cursor line that is inverted on the window, if one is, in the same way.
     bool m_lineShown = false;
     RECT m_lineDrawn = {0, 0, 0, 0};
+    // The measurement lines inverted on the window, and the height they were drawn at.
+    int m_measureDrawn[2] = {0, 0};
+    int m_measureCount = 0;
+    int m_measureHeight = 0;
+    // Whether the lines on the window are the ones m_measure gives for the client area now.
+    bool AreMeasureLinesCurrent(const RECT& client);
+    static void InvertMeasureLine(HDC dc, int x, int height);
+    // A measurement line follows the mouse; the window that had the keyboard focus before.
+    bool m_measuring = false;
+    HWND m_focusBefore = nullptr;
 
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnDestroy(UINT, WPARAM, LPARAM, BOOL&);
@@ -182,4 +224,9 @@ private:
     LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCaptureChanged(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnCancelMode(UINT, WPARAM, LPARAM, BOOL&);
+    // The horizontal resize shape near a measurement line.
+    LRESULT OnSetCursor(UINT, WPARAM, LPARAM, BOOL&);
+    // Esc ends a drag of a measurement line, which keeps the keys while it lasts.
+    LRESULT OnKeyDown(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnGetDlgCode(UINT, WPARAM, LPARAM, BOOL&);
 };

@@ -18,12 +18,18 @@
 #include "scope/core/sample_queue.h"
 #include "scope/core/trigger.h"
 #include "scope/core/zoom.h"
+#include "scope/cursors.h"
 #include "scope/readout.h"
 
 // The code of the WM_NOTIFY that the control sends its parent after every zoom, zoom history step
 // and clearing of the history: the NMHDR's hwndFrom is the control's window, idFrom its control
 // ID. A host enables its In, Out and Top commands from CanZoomIn and CanZoomOut there.
 constexpr UINT OSCN_ZOOMCHANGED = 0x5C01;
+
+// The code of the plain NMHDR WM_NOTIFY that the control sends its parent after every move of
+// the measurement cursors: each step of a drag that moves one, and each SetCursorPositions that
+// changes them. GetCursorPositions gives where they are then.
+constexpr UINT OSCN_CURSORSCHANGED = 0x5C04;
 
 // The code of the WM_NOTIFY that the control sends its parent after its window thread has
 // appended samples that QueueData queued: lParam is an NMOSCQUEUE. The channels then show them
@@ -201,12 +207,13 @@ public:
     void ArmTrigger();
 
     // Automatic measurements of a channel's samples in its view (those whose positions lie in
-    // its X range), as MeasureSamples gives them: in seconds and hertz with a sample rate. False,
-    // out untouched, for a channel out of range; a channel without samples gives m_count 0 and
-    // NaN. Visible, each shown strip with samples shows a line of them in its bottom-left
-    // corner ("--" for what the samples do not define), brought up to date with the picture at
-    // most every kMeasureIntervalMs while samples flow and at once on a zoom, a history step or
-    // a new setting: a line that changed with every frame could not be read.
+    // its X range), or between the cursors while they show, as MeasureSamples gives them: in
+    // seconds and hertz with a sample rate. False, out untouched, for a channel out of range; a
+    // channel without samples gives m_count 0 and NaN. Visible, each shown strip with samples shows
+    // a line of them in its bottom-left corner ("--" for what the samples do not define), brought
+    // up to date with the picture at most every kMeasureIntervalMs while samples flow and at once
+    // on a zoom, a history step or a new setting: a line that changed with every frame could not be
+    // read.
     bool GetMeasurements(int channel, COscilloscopeMeasurements& out) const;
     void SetMeasurementsVisible(bool on);
     bool AreMeasurementsVisible() const { return m_measurementsVisible; }
@@ -229,6 +236,26 @@ public:
     // zooms.
     void SetCursorReadout(bool on);
     bool IsCursorReadout() const;
+
+    // Two measurement cursors at sample positions (the channels' X coordinate, as SetData counts
+    // samples). Shown, each is a dashed line inverted across every shown strip where the channels
+    // draw that position (not drawn when outside the view; the line moves with zooms and new
+    // samples), and a box inside the top strip's top-right corner lists t1, t2, Δt and 1/Δt (in
+    // seconds and hertz with a sample rate, in samples without) and each shown channel's values
+    // at both and their difference, interpolated between the two samples around the position;
+    // "--" where the channel's samples give none. Within 3 pixels of a line the mouse shows the
+    // horizontal resize shape and the left button drags the line instead of zooming (it stays
+    // where the last move put it when the drag ends: release, Esc, or the mouse lost). The first
+    // time they show without positions set, they go to a third and two thirds of the view. Off by
+    // default; off leaves every picture as without them. Prints and pictures do not show them.
+    void SetCursorsVisible(bool on);
+    bool AreCursorsVisible() const;
+    // False, with nothing changed, for a position that is not finite. Tells the parent
+    // (OSCN_CURSORSCHANGED) when they change, shown or not.
+    bool SetCursorPositions(double x1, double x2);
+    // Where the cursors are, shown or not; false, with x1 and x2 untouched, while they have none:
+    // never set and never shown.
+    bool GetCursorPositions(double& x1, double& x2) const;
 
     // Every colour of the control at once: SetColors writes them into the children, which paint
     // from their own colour members, and repaints. GetColors gives the set SetColors stored last,
@@ -338,6 +365,12 @@ private:
                         std::uint32_t& count) const;
     // Gives the queue the capacity GetCapacity() gives now, appending what it holds first.
     void SyncQueueCapacity();
+    // Moves both measurement cursors by shift sample positions with their lines and box, without
+    // telling the parent: for a view that moves under them as a whole.
+    void MoveCursors(double shift);
+    // The cursors moved, or showed or went: the measurements between them follow at once.
+    void CursorsMoved();
+    friend class CMeasureCursors;  // tells CursorsMoved
     static void WakeQueue(void* context);
 
     static constexpr int kChildCount = 2 + 3 * kChannelCount;
@@ -368,9 +401,11 @@ private:
     double m_crossingCount = 0.0;       // and as AppendData counts, for the parent
     std::uint64_t m_notifiedFrame = 0;  // the trigger's count of frames when last told
     bool m_triggerNote = false;         // a frame shown inside a drain waits to be told
+    double m_cursorShift = 0.0;         // how far frames moved the cursors, not yet applied
     bool m_measurementsVisible = false;
     std::uint64_t m_measuredAt = 0;  // when the lines were last brought up to date
 
-    // Last, so that it goes first and still finds the channels it drew on.
+    // Last, so that they go first and still find the channels they drew on.
+    CMeasureCursors m_cursors{*this};
     CCursorReadout m_readout{*this};
 };
