@@ -156,6 +156,7 @@ LRESULT CHostWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     trigger.m_mode = m_options.m_trigger;
     m_scope.SetTrigger(trigger);
     m_scope.SetMeasurementsVisible(m_options.m_measurements);
+    m_scope.SetCursorsVisible(m_options.m_cursors);
     m_scope.RecalcLayout();
     StartProducer();
     return 0;

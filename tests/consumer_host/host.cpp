@@ -27,6 +27,8 @@ struct CZoomNotifications {
     HWND control = nullptr;
 };
 CZoomNotifications g_zoom;
+int g_frames = 0;       // OSCN_TRIGGERED notes
+int g_cursorMoves = 0;  // OSCN_CURSORSCHANGED notes
 
 COscilloscope g_scope;
 
@@ -40,6 +42,8 @@ LRESULT CALLBACK HostProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
                 g_zoom.fromOthers = true;
             return 0;
         }
+        if (header->code == OSCN_TRIGGERED) ++g_frames;
+        if (header->code == OSCN_CURSORSCHANGED) ++g_cursorMoves;
     }
     if (message == WM_SIZE && g_scope.m_hWnd) {
         g_scope.MoveWindow(0, 0, LOWORD(lParam), HIWORD(lParam));
@@ -472,6 +476,55 @@ void CheckPictures() {
     }
 }
 
+// The instrument: owned samples of a square, triggered, measured and read between cursors.
+void CheckInstrument() {
+    std::vector<double> square(400);
+    const double* values[kChannelCount] = {square.data()};
+    const auto append = [&](std::uint32_t from) {
+        for (std::uint32_t k = 0; k < 400; ++k) square[k] = (from + k) % 40 < 10 ? 1.0 : -1.0;
+        g_scope.AppendData(values, 400);
+    };
+    g_scope.SetLastPoints(200);
+    append(0);
+    COscilloscopeTrigger trigger;
+    trigger.m_mode = tmNormal;
+    COscilloscopeTrigger bad = trigger;
+    bad.m_position = 2.0;
+    const bool set = g_scope.SetTrigger(trigger) && !g_scope.SetTrigger(bad);
+    append(400);
+    const COscilloscopeTrigger got = g_scope.GetTrigger();
+    Report(
+        "SetTrigger/GetTrigger/GetTriggerState",
+        set && got.m_mode == tmNormal && g_frames > 0 && g_scope.GetTriggerState() == tsTriggered,
+        set ? "no triggered frame" : "a trigger was refused, or a bad one taken");
+    trigger.m_mode = tmSingle;
+    g_scope.SetTrigger(trigger);
+    g_scope.ArmTrigger();
+    append(800);
+    Report("ArmTrigger", g_scope.GetTriggerState() == tsStopped, "single mode did not stop");
+
+    g_scope.SetMeasurementsVisible(true);
+    COscilloscopeMeasurements m = {};
+    const bool measured = g_scope.GetMeasurements(0, m) && std::fabs(m.m_period - 40) < 0.1 &&
+                          g_scope.AreMeasurementsVisible() && !g_scope.GetMeasurements(8, m);
+    Report("GetMeasurements/SetMeasurementsVisible", measured, "the square's period is not 40");
+
+    g_scope.SetCursorsVisible(true);
+    const double start = g_scope.m_channels[0].m_xMin;
+    double x1 = 0, x2 = 0;
+    const bool placed = g_scope.SetCursorPositions(start + 10, start + 90) &&
+                        !g_scope.SetCursorPositions(NAN, 0) && g_scope.GetCursorPositions(x1, x2) &&
+                        x1 == start + 10 && x2 == start + 90 && g_cursorMoves == 1 &&
+                        g_scope.AreCursorsVisible();
+    g_scope.GetMeasurements(0, m);
+    Report("SetCursorsVisible/SetCursorPositions/GetCursorPositions", placed && m.m_count == 81,
+           placed ? "not measured between the cursors" : "the cursors are not where they were set");
+    g_scope.SetCursorsVisible(false);
+    g_scope.SetMeasurementsVisible(false);
+    trigger.m_mode = tmOff;
+    g_scope.SetTrigger(trigger);
+}
+
 }  // namespace
 
 int main() {
@@ -508,6 +561,7 @@ int main() {
     CheckZoom();
     CheckColors();
     CheckPictures();
+    CheckInstrument();
 
     ::DestroyWindow(host);
     std::printf("consumer host (%s): %d check%s failed\n", sizeof(TCHAR) == 1 ? "ANSI" : "Unicode",

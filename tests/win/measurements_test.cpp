@@ -110,4 +110,22 @@ TEST_F(Measured, EachShownStripWithSamplesShowsALine) {
     EXPECT_TRUE(m_scope.m_channels[1].GetFootnote().empty());
 }
 
+TEST_F(Measured, BetweenTheCursorsWhileTheyShow) {
+    m_scope.SetMeasurementsVisible(true);
+    ASSERT_TRUE(m_scope.SetCursorPositions(39.5, 119.5));  // two whole periods, 80 samples
+    COscilloscopeMeasurements m = {};
+    ASSERT_TRUE(m_scope.GetMeasurements(0, m));
+    EXPECT_EQ(m.m_count, 400u);  // hidden, they measure nothing
+    m_scope.SetCursorsVisible(true);
+    ASSERT_TRUE(m_scope.GetMeasurements(0, m));
+    EXPECT_EQ(m.m_count, 80u);
+    EXPECT_NEAR(m.m_frequency, 25.0, 0.025);
+    EXPECT_EQ(m.m_mean, -0.5);
+    // The line follows each move at once; hidden again, the view is measured.
+    ASSERT_TRUE(m_scope.SetCursorPositions(0.0, 4.0));
+    EXPECT_EQ(m_scope.m_channels[0].GetFootnote(), L"pp 0  mean 1  rms 1  f --  duty --");
+    m_scope.SetCursorsVisible(false);
+    EXPECT_EQ(m_scope.m_channels[0].GetFootnote(), L"pp 2  mean -0.5  rms 1  f 25 Hz  duty 25 %");
+}
+
 }  // namespace

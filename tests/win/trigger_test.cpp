@@ -246,6 +246,20 @@ TEST_F(Triggered, AZoomStaysWhereItIsAgainstTheCrossing) {
     EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 100.0, 1e-9);
 }
 
+TEST_F(Triggered, CursorsKeepTheirPlaceAgainstTheCrossing) {
+    ASSERT_TRUE(m_scope.SetTrigger(Trigger(tmNormal)));
+    while (g_triggered.empty()) Append(11);
+    const double crossing = g_triggered.back().position;
+    ASSERT_TRUE(m_scope.SetCursorPositions(crossing - 10, crossing + 7.5));
+    m_scope.SetCursorsVisible(true);
+    const std::size_t frames = g_triggered.size();
+    while (g_triggered.size() < frames + 5) Append(11);
+    double x1 = 0, x2 = 0;
+    ASSERT_TRUE(m_scope.GetCursorPositions(x1, x2));
+    EXPECT_NEAR(x1, g_triggered.back().position - 10, 1e-9);
+    EXPECT_NEAR(x2, g_triggered.back().position + 7.5, 1e-9);
+}
+
 TEST_F(Triggered, BadInputAndBorrowedSamplesAreRefusedAndChangeNothing) {
     ASSERT_TRUE(m_scope.SetTrigger(Trigger(tmAuto, 0.5)));
     const struct {
