@@ -91,10 +91,13 @@ void CCursorBox::Show(const std::wstring& text, POINT topRight) {
         height = size.bottom - size.top;
     }
     const int x = topRight.x - width, y = topRight.y;
-    if (changed || !IsShown() || frame.left != x || frame.top != y ||
-        frame.right - frame.left != width || frame.bottom - frame.top != height)
+    const bool placed = changed || !IsShown() || frame.left != x || frame.top != y ||
+                        frame.right - frame.left != width || frame.bottom - frame.top != height;
+    if (placed)
         SetWindowPos(nullptr, x, y, width, height, SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
-    if (changed) Invalidate(FALSE);
+    // Moved or resized, a window may keep its old pixels where they were (an X server keeps
+    // them at the top-left corner): it paints anew.
+    if (placed) Invalidate(FALSE);
 }
 
 void CCursorBox::Hide() {

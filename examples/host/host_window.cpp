@@ -279,6 +279,12 @@ LRESULT CHostWindow::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
     const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->hwndFrom == m_scope.m_hWnd && header->code == OSCN_TRIGGERED) {
         ++m_frames;
+        if (!m_cursorsPlaced) {
+            // Around one period of CH1's square, between two of its falling edges, which stand
+            // 175.2 samples before the crossing and 75.1 after: they then follow the frames.
+            const double crossing = reinterpret_cast<const NMOSCTRIGGER*>(lParam)->position;
+            m_cursorsPlaced = m_scope.SetCursorPositions(crossing - 180, crossing + 80);
+        }
         return 0;
     }
     if (header->hwndFrom != m_scope.m_hWnd || header->code != OSCN_QUEUEDRAINED) {

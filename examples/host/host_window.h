@@ -135,4 +135,5 @@ private:
     std::uint64_t m_drains = 0;
     std::uint64_t m_capacityChanges = 0;
     std::uint64_t m_frames = 0;
+    bool m_cursorsPlaced = false;  // by the first frame
 };

@@ -57,6 +57,9 @@ near "$(status 13)" 399521 4000 "CH1's frequency (mHz)"
 near "$(status 14)" 3000 60 "CH1's duty cycle (1/10000)"
 near "$(status 15)" 70770 2100 "CH2's RMS (1/100000)"
 echo "measured: CH1 $(status 13) mHz, duty $(status 14)/10000; CH2 RMS $(status 15)/100000"
+read -r _ _ w h < <(scopetool --window "$title" rect 0)
+grab "$work/instrument.png" "$x" "$y" "$w" "$h"
+echo "the instrument: $work/instrument.png"
 
 # M: normal, then single, which stops after one frame; A arms it for one more.
 xdotool key m
