@@ -91,14 +91,8 @@ void CMeasureCursors::Moved() {
 
 void CMeasureCursors::NotifyMoved() {
     m_scope.CursorsMoved();
-    const HWND control = m_scope.m_hWnd;
-    const HWND parent = control ? ::GetParent(control) : nullptr;
-    if (!parent) return;
     NMHDR header = {};
-    header.hwndFrom = control;
-    header.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(control));
-    header.code = OSCN_CURSORSCHANGED;
-    ::SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    m_scope.NotifyParent(header, OSCN_CURSORSCHANGED);
 }
 
 void CMeasureCursors::Refresh() noexcept {

@@ -185,15 +185,10 @@ void COscilloscope::DrainQueueAndNotify() {
     const bool any = DrainQueue();
     if (m_triggerNote) NotifyTriggered();
     if (!any) return;
-    const HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-    if (!parent) return;
     NMOSCQUEUE note = {};
-    note.hdr.hwndFrom = m_hWnd;
-    note.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
-    note.hdr.code = OSCN_QUEUEDRAINED;
     note.first = first;
     note.count = m_feed.OwnedTick() - first;
-    ::SendMessageW(parent, WM_NOTIFY, note.hdr.idFrom, reinterpret_cast<LPARAM>(&note));
+    NotifyParent(note.hdr, OSCN_QUEUEDRAINED);
 }
 
 void COscilloscope::WakeQueue(void* context) {
@@ -495,14 +490,18 @@ void COscilloscope::ClearZoomHistory() {
     NotifyZoomChanged();
 }
 
-void COscilloscope::NotifyZoomChanged() {
+void COscilloscope::NotifyParent(NMHDR& header, UINT code) {
     const HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
     if (!parent) return;
-    NMHDR header = {};
     header.hwndFrom = m_hWnd;
     header.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
-    header.code = OSCN_ZOOMCHANGED;
+    header.code = code;
     ::SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+}
+
+void COscilloscope::NotifyZoomChanged() {
+    NMHDR header = {};
+    NotifyParent(header, OSCN_ZOOMCHANGED);
 }
 
 void COscilloscope::SetChannelVisible(int channel, bool visible) {

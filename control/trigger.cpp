@@ -77,13 +77,8 @@ void COscilloscope::UpdateTriggerMarks() {
 
 void COscilloscope::NotifyTriggered() {
     m_triggerNote = false;
-    const HWND parent = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
-    if (!parent) return;
     NMOSCTRIGGER note = {};
-    note.hdr.hwndFrom = m_hWnd;
-    note.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(m_hWnd));
-    note.hdr.code = OSCN_TRIGGERED;
     note.position = m_crossingCount;
     note.state = GetTriggerState();
-    ::SendMessageW(parent, WM_NOTIFY, note.hdr.idFrom, reinterpret_cast<LPARAM>(&note));
+    NotifyParent(note.hdr, OSCN_TRIGGERED);
 }

@@ -13,6 +13,32 @@ namespace {
 // Positions wrap at 2^32 as the ticks do; a live view moved past that wraps with them.
 constexpr double kTickPeriod = 4294967296.0;
 
+// Copies counts[i] samples of from[i] (none for a null one) into copies[i], and summarises each
+// copy; false, every copy emptied, when the memory cannot be had. Without its summary a copy is
+// drawn sample by sample.
+bool CopySamples(const double* const (&from)[kChannelCount],
+                 const std::uint32_t (&counts)[kChannelCount],
+                 std::vector<double> (&copies)[kChannelCount],
+                 CSampleSummary (&summaries)[kChannelCount]) {
+    try {
+        for (int i = 0; i < kChannelCount; ++i) {
+            if (from[i])
+                copies[i].assign(from[i], from[i] + counts[i]);
+            else
+                copies[i].clear();
+        }
+    } catch (const std::exception&) {
+        for (std::vector<double>& copy : copies) std::vector<double>().swap(copy);
+        return false;
+    }
+    for (int i = 0; i < kChannelCount; ++i) {
+        std::vector<double>& copy = copies[i];
+        if (summaries[i].Allocate(copy.data(), copy.size(), copy.size()))
+            summaries[i].Update(0, copy.size(), copy.size());
+    }
+    return true;
+}
+
 }  // namespace
 
 FeedChange COscilloscopeFeed::SetData(std::uint32_t tick, const double* const* values,
@@ -64,27 +90,10 @@ FeedChange COscilloscopeFeed::AppendData(const double* const* values, std::uint3
 }
 
 bool COscilloscopeFeed::Hold() {
-    const std::uint32_t count = m_lastOwned.m_count;
-    try {
-        for (int i = 0; i < kChannelCount; ++i) {
-            const double* from = m_lastOwned.m_values[i];
-            if (from)
-                m_held[i].assign(from, from + count);
-            else
-                m_held[i].clear();
-        }
-    } catch (const std::exception&) {
-        for (std::vector<double>& copy : m_held) std::vector<double>().swap(copy);
-        return false;
-    }
-    for (int i = 0; i < kChannelCount; ++i) {
-        std::vector<double>& copy = m_held[i];
-        CSampleSummary& summary = m_heldSummaries[i];
-        if (summary.Allocate(copy.data(), copy.size(), copy.size()))
-            summary.Update(0, copy.size(), copy.size());
-    }
-    m_holding = true;
-    return true;
+    std::uint32_t counts[kChannelCount];
+    std::fill(std::begin(counts), std::end(counts), m_lastOwned.m_count);
+    m_holding = CopySamples(m_lastOwned.m_values, counts, m_held, m_heldSummaries);
+    return m_holding;
 }
 
 FeedChange COscilloscopeFeed::SetTrigger(const COscilloscopeTrigger& trigger, std::uint64_t now) {
@@ -127,25 +136,8 @@ FeedChange COscilloscopeFeed::SetLastPoints() const {
 
 FeedChange COscilloscopeFeed::Freeze(const double* const (&shown)[kChannelCount],
                                      const std::uint32_t (&counts)[kChannelCount]) {
-    if (m_frozen) return FeedChange::None;
-    try {
-        for (int i = 0; i < kChannelCount; ++i) {
-            if (shown[i])
-                m_frozenSamples[i].assign(shown[i], shown[i] + counts[i]);
-            else
-                m_frozenSamples[i].clear();
-        }
-    } catch (const std::exception&) {
-        for (std::vector<double>& copy : m_frozenSamples) std::vector<double>().swap(copy);
+    if (m_frozen || !CopySamples(shown, counts, m_frozenSamples, m_frozenSummaries))
         return FeedChange::None;
-    }
-    // Without its summary a copy is drawn sample by sample.
-    for (int i = 0; i < kChannelCount; ++i) {
-        std::vector<double>& copy = m_frozenSamples[i];
-        CSampleSummary& summary = m_frozenSummaries[i];
-        if (summary.Allocate(copy.data(), copy.size(), copy.size()))
-            summary.Update(0, copy.size(), copy.size());
-    }
     m_frozen = true;
     return FeedChange::Stored;
 }

@@ -319,6 +319,9 @@ private:
     // The picture of the control, each child included, into the device context in wParam.
     LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);
     void CreateChildren();
+    // Sends the parent a WM_NOTIFY of code with header, which it fills in, at the head of its
+    // note; nothing without a parent.
+    void NotifyParent(NMHDR& header, UINT code);
     // Tells the parent that the zoom or its history changed.
     void NotifyZoomChanged();
     // Fills what of the client area no shown child covers with the control's background colour.
@@ -370,7 +373,7 @@ private:
     void MoveCursors(double shift);
     // The cursors moved, or showed or went: the measurements between them follow at once.
     void CursorsMoved();
-    friend class CMeasureCursors;  // tells CursorsMoved
+    friend class CMeasureCursors;  // tells CursorsMoved, and the parent through NotifyParent
     static void WakeQueue(void* context);
 
     static constexpr int kChildCount = 2 + 3 * kChannelCount;

@@ -141,7 +141,8 @@ private:
     bool m_holding = false;
     std::vector<double> m_held[kChannelCount];
     CSampleSummary m_heldSummaries[kChannelCount];
-    // Copies the last owned view's samples; false when the copy cannot be had.
+    // Copies the last owned view's samples and shows them in its place; false when the copy
+    // cannot be had.
     bool Hold();
 
     bool m_frozen = false;
