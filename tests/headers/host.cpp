@@ -30,13 +30,21 @@
 #include "scope/core/channel_model.h"
 #include "scope/core/defaults.h"
 #include "scope/core/feed.h"
+#include "scope/core/frame_pacer.h"
 #include "scope/core/host.h"
+#include "scope/core/measurements.h"
 #include "scope/core/projection.h"
 #include "scope/core/raster.h"
 #include "scope/core/sample_queue.h"
 #include "scope/core/sample_ring.h"
+#include "scope/core/sample_summary.h"
+#include "scope/core/trigger.h"
 #include "scope/core/win_types.h"
 #include "scope/core/zoom.h"
+#include "scope/cursor_box.h"
+#include "scope/cursors.h"
+#include "scope/readout.h"
+#include "scope/readout_popup.h"
 
 #ifndef HOST_WINDOWS_FIRST
 #include <olectl.h>
