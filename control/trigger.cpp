@@ -10,8 +10,12 @@ std::uint64_t NowMs() {
     LARGE_INTEGER now = {}, frequency = {};
     ::QueryPerformanceCounter(&now);
     ::QueryPerformanceFrequency(&frequency);
-    if (frequency.QuadPart <= 0) return 0;
-    return static_cast<std::uint64_t>(now.QuadPart / (frequency.QuadPart / 1000 + 1));
+    if (frequency.QuadPart <= 0 || now.QuadPart < 0) return 0;
+    // In two parts, so that the product cannot overflow.
+    const LONGLONG seconds = now.QuadPart / frequency.QuadPart;
+    const LONGLONG rest = now.QuadPart % frequency.QuadPart;
+    return static_cast<std::uint64_t>(seconds) * 1000 +
+           static_cast<std::uint64_t>(rest * 1000 / frequency.QuadPart);
 }
 
 const wchar_t* StateText(int state) {
