@@ -555,6 +555,19 @@ LRESULT COscilloscopeChannel::OnRButtonDown(UINT, WPARAM wParam, LPARAM, BOOL&) 
     return 0;
 }
 
+LRESULT COscilloscopeChannel::OnMouseWheel(UINT message, WPARAM wParam, LPARAM lParam,
+                                           BOOL& bHandled) {
+    // The message's point is on the screen.
+    POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ::ScreenToClient(m_hWnd, &at);
+    const double delta = static_cast<short>(HIWORD(wParam));
+    if (!m_selecting && !m_measuring && m_host &&
+        m_host->Wheel(m_hWnd, at, delta, LOWORD(wParam), message == WM_MOUSEHWHEEL))
+        return 0;
+    bHandled = FALSE;
+    return 0;
+}
+
 void COscilloscopeChannel::AbandonSelection() {
     if (!m_selecting) return;
     if (m_selShown) DrawSelectionRect();

@@ -12,8 +12,13 @@ use_session "$session"
 mkdir -p "$work"
 title="Oscilloscope control example"
 start "$work/run.log" "$title" 300
-# status N: one of the example's counts (CHostWindow::Status, asked with WM_APP + 2).
-status() { scopetool --window "$title" send 32770 "$1"; }
+# status N: one of the example's counts (CHostWindow::Status, asked with WM_APP + 2); a number
+# that no count has when the window does not answer, so that arithmetic on it stays valid.
+status() {
+    local value
+    value=$(scopetool --window "$title" send 32770 "$1")
+    [[ $value =~ ^-?[0-9]+$ ]] && echo "$value" || echo -999999
+}
 frames() { status 7; }
 
 framing() { (($(frames) > 5)); }

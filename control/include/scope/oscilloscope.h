@@ -50,6 +50,9 @@ struct NMOSCTRIGGER {
     int state;        // GetTriggerState() as the frame shows
 };
 
+// What a host may turn on beyond the drag zoom and the right click (SetInteraction).
+enum : unsigned { oiWheelZoom = 1, oiPan = 2, oiKeyboard = 4 };
+
 // Every colour of the control; a default-constructed set is the control's defaults.
 struct COscilloscopeColors {
     COLORREF m_stripBack = kDefaults.m_stripBack;    // the channels' background
@@ -219,6 +222,19 @@ public:
     bool AreMeasurementsVisible() const { return m_measurementsVisible; }
     static constexpr std::uint64_t kMeasureIntervalMs = 200;
 
+    // Interaction a host opts into; 0 (the default) leaves the mouse as it always was. With
+    // oiWheelZoom the wheel over a strip zooms the time range about the sample under the mouse,
+    // which keeps its column, by kWheelZoomPerNotch a notch (in proportion for the fractions a
+    // precision touchpad sends; more than 100 notches count as 100); Ctrl + wheel zooms that
+    // strip's value range about the value under the mouse; Shift + wheel, or the horizontal
+    // wheel, pans the time range by a tenth of the view a notch. The steps of one gesture
+    // (the same kind on the same strip, each within kWheelGestureMs of the last) make one
+    // history entry and one OSCN_ZOOMCHANGED. On owned samples that flow the zoom stays as a
+    // mouse zoom does; on borrowed ones it lasts until the next SetData.
+    void SetInteraction(unsigned flags);
+    unsigned GetInteraction() const { return m_interaction; }
+    static constexpr std::uint64_t kWheelGestureMs = 400;
+
     // Time on the time axes: with a rate above 0 they label seconds from t0 (sample index 0) with
     // an SI prefix at 1-2-5 steps of time; 0 (the default) labels sample indices. A rate or t0
     // that is not finite, or a negative rate, is refused with false and nothing changed.
@@ -283,6 +299,9 @@ public:
     int GetPointStyle() const override { return m_pointStyle; }
     // The host's mapping, or on a triggered frame with a rate, seconds from its crossing.
     CTimeMapping GetTimeMapping() const override;
+    // The wheel over a strip, with oiWheelZoom.
+    bool Wheel(HWND channel, POINT at, double delta, unsigned keys,
+               bool horizontal) noexcept override;
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
@@ -405,6 +424,12 @@ private:
     std::uint64_t m_notifiedFrame = 0;  // the trigger's count of frames when last told
     bool m_triggerNote = false;         // a frame shown inside a drain waits to be told
     double m_cursorShift = 0.0;         // how far frames moved the cursors, not yet applied
+    unsigned m_interaction = 0;
+    // The wheel's gesture under way: its kind (0 time zoom, 1 value zoom, 2 pan), its strip and
+    // when its last step came.
+    int m_wheelKind = -1;
+    int m_wheelStrip = -1;
+    std::uint64_t m_wheelAt = 0;
     bool m_measurementsVisible = false;
     std::uint64_t m_measuredAt = 0;  // when the lines were last brought up to date
 

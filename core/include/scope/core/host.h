@@ -51,6 +51,10 @@ public:
     virtual CTimeMapping GetTimeMapping() const { return {0.0, 0.0}; }
     // A child's paint has ended: the other children waiting for new samples paint now.
     virtual void ChildPainted(HWND) noexcept {}
+    // The wheel turned by delta units (120 a notch; horizontal: the tilt) over a channel's
+    // window at `at`, its client coordinates, keys as the wheel message gives them. True when
+    // the host took it; by default nobody does.
+    virtual bool Wheel(HWND, POINT, double, unsigned, bool) noexcept { return false; }
 
 protected:
     ~IOscilloscopeHost() = default;  // never deleted through the interface

@@ -1,0 +1,134 @@
+// The wheel over the strips, with the interaction turned on: zoom about the mouse, value zoom,
+// pan, one history entry a gesture; off, the wheel does what it always did.
+#include "scope/oscilloscope.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "scope/core/scale.h"
+#include "scope_fixtures.h"
+
+namespace {
+
+int g_zooms = 0;
+
+LRESULT CALLBACK WheelHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY) {
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == OSCN_ZOOMCHANGED) ++g_zooms;
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+struct Wheel : CControlTest {
+    void SetUp() override {
+        CControlTest::SetUp();
+        RegisterTestClass(L"WheelHost", WheelHostProc);
+        m_host = ::CreateWindowExW(0, L"WheelHost", L"", WS_CHILD | WS_VISIBLE, 0, 0, 420, 320,
+                                   m_parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(m_host);
+        ASSERT_TRUE(m_scope.Create(m_host, RECT{0, 0, 400, 300}, nullptr,
+                                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0,
+                                   static_cast<UINT>(5)));
+        ShowAndFeed(m_scope);
+        g_zooms = 0;
+    }
+
+    // A wheel message to strip i at its client point (x, y), as the system sends it.
+    void Turn(int i, int x, int y, int delta, WPARAM keys = 0, bool horizontal = false) {
+        POINT at = {x, y};
+        ::ClientToScreen(m_scope.m_channels[i], &at);
+        m_scope.m_channels[i].SendMessage(horizontal ? WM_MOUSEHWHEEL : WM_MOUSEWHEEL,
+                                          MAKEWPARAM(keys, static_cast<WORD>(delta)),
+                                          MAKELPARAM(at.x, at.y));
+    }
+
+    HWND m_host = nullptr;
+    COscilloscope m_scope;
+};
+
+TEST_F(Wheel, OffByDefaultTheWheelChangesNothing) {
+    EXPECT_EQ(m_scope.GetInteraction(), 0u);
+    const ZoomRange before = CurrentRanges(m_scope.m_channels[0]);
+    Turn(0, 100, 10, 120);
+    Turn(0, 100, 10, 120, MK_CONTROL);
+    const ZoomRange after = CurrentRanges(m_scope.m_channels[0]);
+    EXPECT_EQ(after.xMin, before.xMin);
+    EXPECT_EQ(after.xMax, before.xMax);
+    EXPECT_EQ(after.yMin, before.yMin);
+    EXPECT_FALSE(m_scope.CanZoomOut());
+    EXPECT_EQ(g_zooms, 0);
+}
+
+TEST_F(Wheel, ItZoomsTimeAboutTheSampleUnderTheMouseInOneEntryAGesture) {
+    m_scope.SetInteraction(oiWheelZoom);
+    COscilloscopeChannel& strip = m_scope.m_channels[1];
+    const ZoomRange before = CurrentRanges(strip);
+    const double under = strip.m_xMin + 100.5 / strip.m_xScale;
+    Turn(1, 100, 10, 120);
+    Turn(1, 100, 10, 60);  // half a notch, the same gesture
+    const double width = (strip.m_xMax - strip.m_xMin) / (before.xMax - before.xMin);
+    EXPECT_NEAR(width, std::pow(0.8, 1.5), 1e-12);
+    // The position keeps its column, and every channel has the same X range.
+    EXPECT_EQ(ValueToPixel(under, strip.m_xMin, strip.m_xScale, true, 0), 100);
+    for (const COscilloscopeChannel& each : m_scope.m_channels) {
+        EXPECT_EQ(each.m_xMin, strip.m_xMin);
+        EXPECT_EQ(each.m_xMax, strip.m_xMax);
+    }
+    EXPECT_EQ(m_scope.m_undoStacks[0].size(), 1u);
+    EXPECT_EQ(g_zooms, 1);
+    // Out gives the view before the gesture back.
+    m_scope.ZoomHistory(zsOut);
+    EXPECT_EQ(strip.m_xMin, before.xMin);
+    EXPECT_EQ(strip.m_xMax, before.xMax);
+}
+
+TEST_F(Wheel, CtrlZoomsTheStripsValuesShiftAndTheTiltPan) {
+    m_scope.SetInteraction(oiWheelZoom);
+    COscilloscopeChannel& strip = m_scope.m_channels[2];
+    const ZoomRange other = CurrentRanges(m_scope.m_channels[0]);
+    const ZoomRange before = CurrentRanges(strip);
+    RECT client = {};
+    strip.GetClientRect(&client);
+    const int row = client.bottom / 3;
+    const double under = strip.m_yMin + (client.bottom - 1 - row + 0.5) / strip.m_yScale;
+    Turn(2, 50, row, -120, MK_CONTROL);  // out
+    EXPECT_NEAR((strip.m_yMax - strip.m_yMin) / (before.yMax - before.yMin), 1.25, 1e-12);
+    EXPECT_EQ(ValueToPixel(under, strip.m_yMin, strip.m_yScale, false, client.bottom), row);
+    EXPECT_EQ(strip.m_xMin, before.xMin);                 // time stays
+    EXPECT_EQ(m_scope.m_channels[0].m_yMin, other.yMin);  // other strips stay
+    EXPECT_EQ(g_zooms, 1);
+
+    // A new kind of step is a new gesture: Shift pans back by a tenth a notch; the tilt pans
+    // on, in the same gesture.
+    const double width = strip.m_xMax - strip.m_xMin;
+    Turn(2, 50, row, 120, MK_SHIFT);
+    EXPECT_NEAR(strip.m_xMin, before.xMin - width / 10, 1e-9);
+    EXPECT_EQ(g_zooms, 2);
+    Turn(2, 50, row, 240, 0, true);
+    EXPECT_NEAR(strip.m_xMin, before.xMin + width / 10, 1e-9);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, width, 1e-9);
+    EXPECT_EQ(m_scope.m_undoStacks[0].size(), 2u);
+    EXPECT_EQ(g_zooms, 2);
+}
+
+TEST_F(Wheel, ExtremeTurnsStayFiniteAndOrdered) {
+    m_scope.SetInteraction(oiWheelZoom);
+    COscilloscopeChannel& strip = m_scope.m_channels[0];
+    for (int k = 0; k < 200; ++k) Turn(0, 100, 10, 32767);
+    EXPECT_TRUE(std::isfinite(strip.m_xMin) && std::isfinite(strip.m_xMax));
+    EXPECT_LT(strip.m_xMin, strip.m_xMax);
+    for (int k = 0; k < 200; ++k) Turn(0, 100, 10, -32768, MK_CONTROL);
+    EXPECT_TRUE(std::isfinite(strip.m_yMin) && std::isfinite(strip.m_yMax));
+    EXPECT_LT(strip.m_yMin, strip.m_yMax);
+    for (int k = 0; k < 200; ++k) Turn(0, 100, 10, -32768);
+    for (int k = 0; k < 200; ++k) Turn(0, 100, 10, 32767, MK_SHIFT);
+    EXPECT_TRUE(std::isfinite(strip.m_xMin) && std::isfinite(strip.m_xMax));
+    EXPECT_LT(strip.m_xMin, strip.m_xMax);
+    EXPECT_GE(strip.m_xMin, -DBL_MAX);
+}
+
+}  // namespace
