@@ -134,6 +134,7 @@ COscilloscopeChannel::~COscilloscopeChannel() {
         AbandonSelection();
         if (m_lineShown) InvertCursorLine(0);
         EndMeasureDrag();
+        EndPan();
         m_measure = nullptr;
         UpdateMeasureLines();  // takes them off
     }
@@ -142,6 +143,7 @@ COscilloscopeChannel::~COscilloscopeChannel() {
 LRESULT COscilloscopeChannel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     AbandonSelection();
     EndMeasureDrag();
+    EndPan();
     m_selShown = false;   // a window created later shows no rectangle
     m_lineShown = false;  // nor line
     m_measureCount = 0;
@@ -486,7 +488,7 @@ void COscilloscopeChannel::EndMeasureDrag() {
     if (m_measure) m_measure->OnMeasureRelease(*this);
 }
 
-LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) {
+LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
     if (m_measuring) return 0;
     // A press on a measurement line moves the line, whether zooming is enabled or not.
     if (!m_selecting && m_measure && m_measure->OnMeasureGrab(*this, CursorOf(lParam))) {
@@ -499,7 +501,8 @@ LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) 
         ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEWE));
         return 0;
     }
-    if (m_selecting || !m_host || !m_host->IsZoomEnabled()) return 0;
+    if (!m_selecting && !m_panning && (wParam & MK_SHIFT) && StartPan(CursorOf(lParam))) return 0;
+    if (m_selecting || m_panning || !m_host || !m_host->IsZoomEnabled()) return 0;
     if (m_cursor) m_cursor->OnDragStart(*this);
     m_selecting = true;
     ::SetCapture(m_hWnd);
@@ -511,6 +514,14 @@ LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&) 
 LRESULT COscilloscopeChannel::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&) {
     if (m_measuring) {
         if (m_measure) m_measure->OnMeasureDrag(*this, CursorOf(lParam));
+        return 0;
+    }
+    if (m_panning) {
+        const POINT at = CursorOf(lParam);
+        if ((at.x != m_panLast.x || at.y != m_panLast.y) && m_host) {
+            if (m_host->Pan(m_hWnd, m_panLast, at, !m_panMoved)) m_panMoved = true;
+            m_panLast = at;
+        }
         return 0;
     }
     if (!m_selecting) {
@@ -531,6 +542,10 @@ LRESULT COscilloscopeChannel::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&) {
 LRESULT COscilloscopeChannel::OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&) {
     if (m_measuring) {
         EndMeasureDrag();
+        return 0;
+    }
+    if (m_panning) {
+        EndPan();
         return 0;
     }
     EndSelection();
@@ -555,13 +570,40 @@ LRESULT COscilloscopeChannel::OnRButtonDown(UINT, WPARAM wParam, LPARAM, BOOL&) 
     return 0;
 }
 
+bool COscilloscopeChannel::StartPan(POINT at) {
+    if (m_measuring || m_selecting || m_panning || !m_host || !m_host->CanPan()) return false;
+    if (m_cursor) m_cursor->OnDragStart(*this);
+    m_panning = true;
+    m_panMoved = false;
+    m_panLast = at;
+    ::SetCapture(m_hWnd);
+    return true;
+}
+
+void COscilloscopeChannel::EndPan() {
+    if (!m_panning) return;
+    m_panning = false;
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+LRESULT COscilloscopeChannel::OnMButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    if (!StartPan(CursorOf(lParam))) bHandled = FALSE;
+    return 0;
+}
+
+LRESULT COscilloscopeChannel::OnMButtonUp(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    if (!m_panning) bHandled = FALSE;
+    EndPan();
+    return 0;
+}
+
 LRESULT COscilloscopeChannel::OnMouseWheel(UINT message, WPARAM wParam, LPARAM lParam,
                                            BOOL& bHandled) {
     // The message's point is on the screen.
     POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     ::ScreenToClient(m_hWnd, &at);
     const double delta = static_cast<short>(HIWORD(wParam));
-    if (!m_selecting && !m_measuring && m_host &&
+    if (!m_selecting && !m_measuring && !m_panning && m_host &&
         m_host->Wheel(m_hWnd, at, delta, LOWORD(wParam), message == WM_MOUSEHWHEEL))
         return 0;
     bHandled = FALSE;
@@ -580,6 +622,7 @@ LRESULT COscilloscopeChannel::OnCaptureChanged(UINT, WPARAM, LPARAM lParam, BOOL
     if (reinterpret_cast<HWND>(lParam) != m_hWnd) {
         AbandonSelection();
         EndMeasureDrag();
+        m_panning = false;  // the mouse is gone: the pan ends where it was
     }
     bHandled = FALSE;
     return 0;
@@ -588,6 +631,7 @@ LRESULT COscilloscopeChannel::OnCaptureChanged(UINT, WPARAM, LPARAM lParam, BOOL
 LRESULT COscilloscopeChannel::OnCancelMode(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     AbandonSelection();
     EndMeasureDrag();
+    EndPan();
     bHandled = FALSE;
     return 0;
 }

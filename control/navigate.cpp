@@ -65,3 +65,37 @@ bool COscilloscope::Wheel(HWND window, POINT at, double delta, unsigned keys,
     if (!continued) NotifyZoomChanged();
     return true;
 }
+
+bool COscilloscope::Pan(HWND window, POINT from, POINT to, bool first) noexcept {
+    if (!CanPan()) return false;
+    int strip = -1;
+    for (int i = 0; i < kChannelCount && strip < 0; ++i)
+        if (m_channels[i].m_hWnd == window) strip = i;
+    if (strip < 0) return false;
+    COscilloscopeChannel& channel = m_channels[strip];
+    RECT client = {};
+    if (!channel.GetClientRect(&client) || client.right <= 0 || client.bottom <= 0) return false;
+    // The samples follow the mouse: a drag to the right shows earlier ones, a drag down higher
+    // values.
+    double xMin = channel.m_xMin, xMax = channel.m_xMax;
+    double yMin = channel.m_yMin, yMax = channel.m_yMax;
+    const bool x = PanRange(xMin, xMax, -static_cast<double>(to.x - from.x) / client.right);
+    const bool y = PanRange(yMin, yMax, static_cast<double>(to.y - from.y) / client.bottom);
+    if (!x && !y) return false;
+    if (first) {
+        ZoomRange current[kChannelCount];
+        for (int i = 0; i < kChannelCount; ++i) current[i] = CurrentRanges(m_channels[i]);
+        if (!RecordZoom(current, m_undoStacks, m_redoStacks, m_zoomAxes,
+                        m_feed.ZoomAxes(zmRectangle)))
+            return false;
+    }
+    m_wheelKind = -1;  // a wheel after the drag starts a gesture of its own
+    for (COscilloscopeChannel& each : m_channels) {
+        each.m_xMin = xMin;
+        each.m_xMax = xMax;
+    }
+    channel.SetYRange(yMin, yMax);
+    ShowRanges();
+    if (first) NotifyZoomChanged();
+    return true;
+}

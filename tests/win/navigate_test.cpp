@@ -131,4 +131,46 @@ TEST_F(Wheel, ExtremeTurnsStayFiniteAndOrdered) {
     EXPECT_GE(strip.m_xMin, -DBL_MAX);
 }
 
+// A drag over strip i from one client point to another, with the button and keys given.
+void Drag(COscilloscopeChannel& strip, POINT from, POINT to, UINT down, UINT up, WPARAM keys) {
+    strip.SendMessage(down, keys, MAKELPARAM(from.x, from.y));
+    strip.SendMessage(WM_MOUSEMOVE, keys, MAKELPARAM((from.x + to.x) / 2, (from.y + to.y) / 2));
+    strip.SendMessage(WM_MOUSEMOVE, keys, MAKELPARAM(to.x, to.y));
+    strip.SendMessage(up, keys & ~(MK_LBUTTON | MK_MBUTTON), MAKELPARAM(to.x, to.y));
+}
+
+TEST_F(Wheel, APanDragMovesTimeAndTheStripsValuesInOneEntry) {
+    COscilloscopeChannel& strip = m_scope.m_channels[1];
+    const ZoomRange before = CurrentRanges(strip);
+    const ZoomRange other = CurrentRanges(m_scope.m_channels[0]);
+    // Off, the middle button does nothing.
+    Drag(strip, {100, 20}, {150, 30}, WM_MBUTTONDOWN, WM_MBUTTONUP, MK_MBUTTON);
+    EXPECT_EQ(strip.m_xMin, before.xMin);
+    EXPECT_FALSE(m_scope.CanZoomOut());
+
+    m_scope.SetInteraction(oiPan);
+    for (const UINT down : {WM_MBUTTONDOWN, WM_LBUTTONDOWN}) {
+        SCOPED_TRACE(down == WM_MBUTTONDOWN ? "middle" : "Shift + left");
+        const UINT up = down == WM_MBUTTONDOWN ? WM_MBUTTONUP : WM_LBUTTONUP;
+        const WPARAM keys = down == WM_MBUTTONDOWN ? MK_MBUTTON : MK_LBUTTON | MK_SHIFT;
+        const int zooms = g_zooms;
+        Drag(strip, {100, 20}, {150, 30}, down, up, keys);
+        // The samples follow the mouse: 50 columns to the right, 10 rows down.
+        EXPECT_NEAR(strip.m_xMin, before.xMin - 50 / strip.m_xScale, 1e-9);
+        EXPECT_NEAR(strip.m_xMax - strip.m_xMin, before.xMax - before.xMin, 1e-9);
+        EXPECT_NEAR(strip.m_yMin, before.yMin + 10 / strip.m_yScale, 1e-9);
+        EXPECT_EQ(m_scope.m_channels[0].m_xMin, strip.m_xMin);
+        EXPECT_EQ(m_scope.m_channels[0].m_yMin, other.yMin);
+        EXPECT_EQ(m_scope.m_undoStacks[0].size(), 1u);  // one entry for the two moves
+        EXPECT_EQ(g_zooms, zooms + 1);
+        EXPECT_NE(::GetCapture(), strip.m_hWnd);
+        m_scope.ZoomHistory(zsOut);
+        EXPECT_EQ(strip.m_xMin, before.xMin);
+        EXPECT_EQ(strip.m_yMin, before.yMin);
+    }
+    // The left button without Shift still zooms to its rectangle.
+    Drag(strip, {100, 5}, {200, 20}, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+    EXPECT_LT(strip.m_xMax - strip.m_xMin, before.xMax - before.xMin);
+}
+
 }  // namespace

@@ -128,6 +128,8 @@ public:
     MESSAGE_HANDLER(WM_SIZE, OnSize)
     MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
     MESSAGE_HANDLER(WM_RBUTTONDOWN, OnRButtonDown)
+    MESSAGE_HANDLER(WM_MBUTTONDOWN, OnMButtonDown)
+    MESSAGE_HANDLER(WM_MBUTTONUP, OnMButtonUp)
     MESSAGE_HANDLER(WM_MOUSEWHEEL, OnMouseWheel)
     MESSAGE_HANDLER(WM_MOUSEHWHEEL, OnMouseWheel)
     MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
@@ -223,6 +225,15 @@ private:
     LRESULT OnRButtonDown(UINT, WPARAM, LPARAM, BOOL&);
     // Offered to the host; what it does not take goes on to the parent, as a static's would.
     LRESULT OnMouseWheel(UINT, WPARAM, LPARAM, BOOL&);
+    // A pan drag, when the host pans: the middle button, or the left with Shift.
+    LRESULT OnMButtonDown(UINT, WPARAM, LPARAM, BOOL&);
+    LRESULT OnMButtonUp(UINT, WPARAM, LPARAM, BOOL&);
+    bool StartPan(POINT at);
+    // Ends a pan drag and frees the mouse if the channel holds it.
+    void EndPan();
+    bool m_panning = false;
+    bool m_panMoved = false;  // the drag has moved: its history entry is made
+    POINT m_panLast = {0, 0};
     LRESULT OnMouseMove(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnLButtonUp(UINT, WPARAM, LPARAM, BOOL&);

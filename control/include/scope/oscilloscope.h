@@ -302,6 +302,11 @@ public:
     // The wheel over a strip, with oiWheelZoom.
     bool Wheel(HWND channel, POINT at, double delta, unsigned keys,
                bool horizontal) noexcept override;
+    // With oiPan, a middle-button or Shift + left drag moves time across every strip and the
+    // values of the strip under it with the mouse: one history entry and one OSCN_ZOOMCHANGED
+    // a drag; the left button's rectangle zoom without Shift is as it was.
+    bool CanPan() const noexcept override { return (m_interaction & oiPan) != 0; }
+    bool Pan(HWND channel, POINT from, POINT to, bool first) noexcept override;
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)

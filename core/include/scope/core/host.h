@@ -55,6 +55,11 @@ public:
     // window at `at`, its client coordinates, keys as the wheel message gives them. True when
     // the host took it; by default nobody does.
     virtual bool Wheel(HWND, POINT, double, unsigned, bool) noexcept { return false; }
+    // Whether a middle-button (or Shift + left) drag pans; by default it does not.
+    virtual bool CanPan() const noexcept { return false; }
+    // A pan drag over a channel's window moved from `from` to `to`, its client coordinates;
+    // first until a move of the drag has moved the view. True when this one did.
+    virtual bool Pan(HWND, POINT, POINT, bool) noexcept { return false; }
 
 protected:
     ~IOscilloscopeHost() = default;  // never deleted through the interface
