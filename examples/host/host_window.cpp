@@ -157,6 +157,7 @@ LRESULT CHostWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_scope.SetTrigger(trigger);
     m_scope.SetMeasurementsVisible(m_options.m_measurements);
     m_scope.SetCursorsVisible(m_options.m_cursors);
+    m_scope.SetInteraction(oiWheelZoom | oiPan);
     m_scope.RecalcLayout();
     StartProducer();
     return 0;
@@ -194,6 +195,15 @@ LRESULT CHostWindow::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandle
         default:
             bHandled = OnTriggerKey(wParam);
     }
+    return 0;
+}
+
+LRESULT CHostWindow::OnMouseWheel(UINT message, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    const HWND under = ::WindowFromPoint(at);
+    for (const COscilloscopeChannel& channel : m_scope.m_channels)
+        if (under && under == channel.m_hWnd) return ::SendMessageW(under, message, wParam, lParam);
+    bHandled = FALSE;
     return 0;
 }
 

@@ -7,6 +7,8 @@
 // samples go missing. Keys: Space freezes and unfreezes; O, I and T step the zoom history Out, In
 // and to the Top; C doubles the capacity or halves it back; M steps the trigger's mode (auto,
 // normal, single, off), E its edge, Up and Down its level by a tenth, A arms a single capture.
+// The wheel zooms time about the mouse (Ctrl: the strip's values; Shift: pans), and a middle or
+// Shift + left drag pans.
 #pragma once
 
 #include <windows.h>
@@ -98,6 +100,8 @@ public:
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_SIZE, OnSize)
     MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+    MESSAGE_HANDLER(WM_MOUSEWHEEL, OnMouseWheel)
+    MESSAGE_HANDLER(WM_MOUSEHWHEEL, OnMouseWheel)
     MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
     MESSAGE_HANDLER(kStatusMessage, OnStatus)
     MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
@@ -107,6 +111,9 @@ private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnKeyDown(UINT, WPARAM, LPARAM, BOOL&);
+    // The wheel comes to the window with the focus, this one: it goes on to the strip under the
+    // mouse, which zooms or pans.
+    LRESULT OnMouseWheel(UINT, WPARAM, LPARAM, BOOL&);
     // The trigger's keys; false for another key.
     bool OnTriggerKey(WPARAM key);
     LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);

@@ -193,6 +193,22 @@ TEST_F(Host, ItsTriggerShowsFramesOfTheSquare) {
     EXPECT_GT(square.m_values[before + 1 - square.m_firstIndex], 0.0);
 }
 
+// The wheel comes to the host's window, which hands it to the strip under the mouse: it zooms
+// time there, and Out takes the zoom back.
+TEST_F(Host, TheWheelOverAStripZoomsIt) {
+    for (int t = 0; t < CHostWindow::kPoints; ++t) m_host.Feed();
+    const COscilloscopeChannel& strip = m_host.m_scope.m_channels[3];
+    const double width = strip.m_xMax - strip.m_xMin;
+    RECT place = {};
+    strip.GetWindowRect(&place);
+    const POINT at = {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+    ASSERT_EQ(::WindowFromPoint(at), strip.m_hWnd);
+    m_host.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(at.x, at.y));
+    EXPECT_NEAR((strip.m_xMax - strip.m_xMin) / width, 0.8, 1e-9);
+    m_host.m_scope.ZoomHistory(zsOut);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, width, 1e-9);
+}
+
 // The command line: the options, each with a number above 0 (the trigger with a mode), in any
 // order; anything else is refused.
 TEST(HostOptions, ParsesTheOptionsAndRefusesTheRest) {
