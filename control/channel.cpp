@@ -146,6 +146,7 @@ LRESULT COscilloscopeChannel::OnDestroy(UINT, WPARAM, LPARAM, BOOL&) {
     EndPan();
     m_selShown = false;   // a window created later shows no rectangle
     m_lineShown = false;  // nor line
+    m_cueShown = false;   // nor cue
     m_measureCount = 0;
     const LRESULT result = DefWindowProc();
     ReleaseRoom();
@@ -194,6 +195,11 @@ void COscilloscopeChannel::ShowPicture(HDC dc, const RECT& client) {
     if (m_lineShown) {
         m_lineDrawn = {m_lineDrawn.left, 0, m_lineDrawn.left + 1, client.bottom};
         ::PatBlt(dc, m_lineDrawn.left, 0, 1, client.bottom, DSTINVERT);
+    }
+    if (m_cueShown) {
+        m_cueDrawn = client;
+        ::InflateRect(&m_cueDrawn, -1, -1);
+        ::DrawFocusRect(dc, &m_cueDrawn);
     }
     int columns[2] = {0, 0};
     m_measureCount = m_measure ? m_measure->MeasureColumns(*this, columns) : 0;
@@ -488,7 +494,29 @@ void COscilloscopeChannel::EndMeasureDrag() {
     if (m_measure) m_measure->OnMeasureRelease(*this);
 }
 
+void COscilloscopeChannel::TakeFocus() {
+    if (m_host && m_host->WantsKeys() && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+}
+
+LRESULT COscilloscopeChannel::OnFocus(UINT message, WPARAM, LPARAM, BOOL& bHandled) {
+    const bool cue = message == WM_SETFOCUS && m_host && m_host->WantsKeys();
+    if (cue != m_cueShown) InvertFocusCue();
+    bHandled = FALSE;
+    return 0;
+}
+
+void COscilloscopeChannel::InvertFocusCue() {
+    if (!m_cueShown) {
+        ::GetClientRect(m_hWnd, &m_cueDrawn);
+        ::InflateRect(&m_cueDrawn, -1, -1);
+    }
+    m_cueShown = !m_cueShown;
+    const CClientDC dc(m_hWnd);
+    ::DrawFocusRect(dc, &m_cueDrawn);
+}
+
 LRESULT COscilloscopeChannel::OnLButtonDown(UINT, WPARAM wParam, LPARAM lParam, BOOL&) {
+    TakeFocus();
     if (m_measuring) return 0;
     // A press on a measurement line moves the line, whether zooming is enabled or not.
     if (!m_selecting && m_measure && m_measure->OnMeasureGrab(*this, CursorOf(lParam))) {
@@ -560,6 +588,7 @@ void COscilloscopeChannel::EndSelection() {
 }
 
 LRESULT COscilloscopeChannel::OnRButtonDown(UINT, WPARAM wParam, LPARAM, BOOL&) {
+    TakeFocus();
     if (m_measuring) {
         EndMeasureDrag();  // the line stays where it was moved; no history step
     } else if (m_selecting) {
@@ -587,6 +616,7 @@ void COscilloscopeChannel::EndPan() {
 }
 
 LRESULT COscilloscopeChannel::OnMButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    TakeFocus();
     if (!StartPan(CursorOf(lParam))) bHandled = FALSE;
     return 0;
 }
@@ -652,13 +682,24 @@ LRESULT COscilloscopeChannel::OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& bHand
         EndMeasureDrag();  // where the last move put it
         return 0;
     }
+    if (wParam == VK_ESCAPE && (m_selecting || m_panning)) {
+        AbandonSelection();  // no zoom
+        EndPan();            // where the last move put it
+        return 0;
+    }
+    const unsigned held = (::GetKeyState(VK_SHIFT) < 0 ? kShiftKey : 0) |
+                          (::GetKeyState(VK_CONTROL) < 0 ? kControlKey : 0);
+    if (m_host && m_host->WantsKeys() && m_host->Key(m_hWnd, static_cast<unsigned>(wParam), held))
+        return 0;
     bHandled = FALSE;
     return 0;
 }
 
 LRESULT COscilloscopeChannel::OnGetDlgCode(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     // A dialog would take Esc for its Cancel button.
-    if (m_measuring) return DLGC_WANTALLKEYS;
+    if (m_measuring || m_selecting || m_panning) return DLGC_WANTALLKEYS;
+    // The arrows and the keys of characters come here; Tab and Enter stay the dialog's.
+    if (m_host && m_host->WantsKeys()) return DLGC_WANTARROWS | DLGC_WANTCHARS;
     bHandled = FALSE;
     return 0;
 }

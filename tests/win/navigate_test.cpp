@@ -173,4 +173,79 @@ TEST_F(Wheel, APanDragMovesTimeAndTheStripsValuesInOneEntry) {
     EXPECT_LT(strip.m_xMax - strip.m_xMin, before.xMax - before.xMin);
 }
 
+TEST_F(Wheel, KeysPanZoomMoveTheFocusAndStepTheHistory) {
+    COscilloscopeChannel& strip = m_scope.m_channels[1];
+    // Off, a click leaves the focus where it is and a dialog gets no say from the strip.
+    ::SetFocus(m_host);
+    strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    strip.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_NE(::GetFocus(), strip.m_hWnd);
+    EXPECT_EQ(strip.SendMessage(WM_GETDLGCODE, 0, 0) & (DLGC_WANTARROWS | DLGC_WANTCHARS), 0);
+
+    m_scope.SetInteraction(oiKeyboard);
+    strip.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
+    ASSERT_EQ(::GetFocus(), strip.m_hWnd);
+    // Arrows and characters, never Tab or Enter.
+    EXPECT_EQ(strip.SendMessage(WM_GETDLGCODE, 0, 0), DLGC_WANTARROWS | DLGC_WANTCHARS);
+    const ZoomRange before = CurrentRanges(strip);
+    const double width = before.xMax - before.xMin;
+    const auto press = [&](WPARAM key) { ::SendMessage(::GetFocus(), WM_KEYDOWN, key, 0); };
+    press(VK_RIGHT);
+    EXPECT_NEAR(strip.m_xMin, before.xMin + width / 10, 1e-9);
+    press(VK_ADD);  // zoom in about the middle
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 0.8 * width, 1e-9);
+    EXPECT_NEAR(strip.m_xMin / 2 + strip.m_xMax / 2, before.xMin + width / 10 + width / 2, 1e-9);
+    EXPECT_EQ(m_scope.m_undoStacks[0].size(), 2u);
+    press(VK_BACK);  // Out: the pan
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, width, 1e-9);
+    press(VK_HOME);  // Top
+    EXPECT_EQ(strip.m_xMin, before.xMin);
+    EXPECT_EQ(strip.m_xMax, before.xMax);
+    // Down moves the focus to the next shown strip, Up back; none past the ends.
+    press(VK_DOWN);
+    EXPECT_EQ(::GetFocus(), m_scope.m_channels[2].m_hWnd);
+    press(VK_UP);
+    press(VK_UP);
+    press(VK_UP);
+    EXPECT_EQ(::GetFocus(), m_scope.m_channels[0].m_hWnd);
+    // Esc abandons a drag: no zoom.
+    COscilloscopeChannel& first = m_scope.m_channels[0];
+    const std::size_t depth = m_scope.m_undoStacks[0].size();
+    first.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 5));
+    first.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 20));
+    EXPECT_EQ(first.SendMessage(WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+    press(VK_ESCAPE);
+    first.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(200, 20));
+    EXPECT_EQ(m_scope.m_undoStacks[0].size(), depth);
+    EXPECT_NE(::GetCapture(), first.m_hWnd);
+}
+
+// The focus cue is a dotted rectangle just inside the strip's edge, put back by a paint and
+// gone with the focus: the picture is then as it was.
+TEST_F(Wheel, TheFocusCueComesAndGoesWithTheFocus) {
+    m_scope.SetInteraction(oiKeyboard);
+    COscilloscopeChannel& strip = m_scope.m_channels[0];
+    RECT client = {};
+    strip.GetClientRect(&client);
+    const auto screen = [&] {
+        std::vector<COLORREF> pixels;
+        const HDC dc = ::GetDC(strip);
+        for (int x = 0; x < client.right; ++x) pixels.push_back(::GetPixel(dc, x, 1));
+        ::ReleaseDC(strip, dc);
+        return pixels;
+    };
+    ::SetFocus(m_host);
+    ::RedrawWindow(strip, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const std::vector<COLORREF> plain = screen();
+    ::SetFocus(strip);
+    const std::vector<COLORREF> cued = screen();
+    ::RedrawWindow(strip, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(screen(), cued);  // a paint puts it back
+    int changed = 0;
+    for (std::size_t x = 0; x < plain.size(); ++x) changed += plain[x] != cued[x];
+    EXPECT_GT(changed, client.right / 4);  // dotted along row 1
+    ::SetFocus(m_host);
+    EXPECT_EQ(screen(), plain);
+}
+
 }  // namespace

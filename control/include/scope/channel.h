@@ -128,6 +128,8 @@ public:
     MESSAGE_HANDLER(WM_SIZE, OnSize)
     MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
     MESSAGE_HANDLER(WM_RBUTTONDOWN, OnRButtonDown)
+    MESSAGE_HANDLER(WM_SETFOCUS, OnFocus)
+    MESSAGE_HANDLER(WM_KILLFOCUS, OnFocus)
     MESSAGE_HANDLER(WM_MBUTTONDOWN, OnMButtonDown)
     MESSAGE_HANDLER(WM_MBUTTONUP, OnMButtonUp)
     MESSAGE_HANDLER(WM_MOUSEWHEEL, OnMouseWheel)
@@ -231,6 +233,14 @@ private:
     bool StartPan(POINT at);
     // Ends a pan drag and frees the mouse if the channel holds it.
     void EndPan();
+    // A click gives the focus to the channel when the host wants the keys.
+    void TakeFocus();
+    // The focus cue: a dotted rectangle inverted just inside the edge while the channel has the
+    // focus and the host wants the keys, put back by every paint as the selection's is.
+    LRESULT OnFocus(UINT, WPARAM, LPARAM, BOOL&);
+    void InvertFocusCue();
+    bool m_cueShown = false;
+    RECT m_cueDrawn = {0, 0, 0, 0};
     bool m_panning = false;
     bool m_panMoved = false;  // the drag has moved: its history entry is made
     POINT m_panLast = {0, 0};

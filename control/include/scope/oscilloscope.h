@@ -302,11 +302,24 @@ public:
     // The wheel over a strip, with oiWheelZoom.
     bool Wheel(HWND channel, POINT at, double delta, unsigned keys,
                bool horizontal) noexcept override;
+    // The shown strip of a channel's window, or -1.
+    int ShownStrip(HWND window) const;
+    // A wheel's or a key's new ranges, of kind 0 (time zoom), 1 (the strip's values) or 2 (time
+    // pan), applied: a new gesture records a history entry and tells the parent.
+    void ApplyGesture(int kind, int strip, double xMin, double xMax, double yMin, double yMax);
     // With oiPan, a middle-button or Shift + left drag moves time across every strip and the
     // values of the strip under it with the mouse: one history entry and one OSCN_ZOOMCHANGED
     // a drag; the left button's rectangle zoom without Shift is as it was.
     bool CanPan() const noexcept override { return (m_interaction & oiPan) != 0; }
     bool Pan(HWND channel, POINT from, POINT to, bool first) noexcept override;
+    // With oiKeyboard a click gives a strip the focus and a dotted cue inside its edge; then
+    // Left and Right pan by a tenth of the view (Ctrl: a whole one), + and - zoom time about the
+    // middle of the view (Ctrl: the strip's values), Up and Down move the focus between the shown
+    // strips, Backspace is Out (Shift: In), Home is Top, and Esc abandons a drag. Steps of one
+    // kind, each within kWheelGestureMs of the last, make one history entry as the wheel's do.
+    // A dialog host keeps Tab and Enter.
+    bool WantsKeys() const noexcept override { return (m_interaction & oiKeyboard) != 0; }
+    bool Key(HWND channel, unsigned key, unsigned held) noexcept override;
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)

@@ -15,6 +15,9 @@ enum ZoomMode : int { zmRectangle, zmHorizontal, zmVertical };
 // A step through the zoom history.
 enum ZoomStep : int { zsOut, zsIn, zsTop };
 
+// The keys held with a key that IOscilloscopeHost::Key is given.
+constexpr unsigned kShiftKey = 1, kControlKey = 2;
+
 // One zoom history entry: a channel's X and Y view ranges at one moment.
 struct ZoomRange {
     double xMin;
@@ -60,6 +63,12 @@ public:
     // A pan drag over a channel's window moved from `from` to `to`, its client coordinates;
     // first until a move of the drag has moved the view. True when this one did.
     virtual bool Pan(HWND, POINT, POINT, bool) noexcept { return false; }
+    // Whether the channels take the keyboard focus when clicked and show a cue for it; by
+    // default not.
+    virtual bool WantsKeys() const noexcept { return false; }
+    // A key went down on a channel's window, with kShiftKey and kControlKey as they were held;
+    // true when the host took it.
+    virtual bool Key(HWND, unsigned, unsigned) noexcept { return false; }
 
 protected:
     ~IOscilloscopeHost() = default;  // never deleted through the interface
