@@ -296,6 +296,37 @@ TEST_F(DataOut, AFailedSaveLeavesNoFileAndTheOldOneAsItWas) {
     EXPECT_EQ(m_directory.Names(), std::vector<std::wstring>{L"open.csv"});
 }
 
+// On a triggered frame the times count from the crossing, as the time axes do: time 0 falls
+// between the two samples on either side of the level.
+TEST_F(DataOut, ATriggeredFramesTimesCountFromItsCrossing) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(NewStatic()));
+    scope.SetChannelVisible(0, true);
+    scope.SetLastPoints(101);
+    ASSERT_TRUE(scope.SetSampleRate(1000.0, 7.0));
+    COscilloscopeTrigger trigger;
+    trigger.m_mode = tmNormal;
+    ASSERT_TRUE(scope.SetTrigger(trigger));
+    std::vector<double> sine(400);
+    for (int k = 0; k < 400; ++k) sine[k] = std::sin(2 * 3.141592653589793 * k / 37.3 + 0.4);
+    const double* values[kChannelCount] = {sine.data()};
+    ASSERT_TRUE(scope.AppendData(values, 400));
+    ASSERT_EQ(scope.GetTriggerState(), tsTriggered);
+
+    const std::wstring path = m_directory / L"triggered.csv";
+    ASSERT_EQ(scope.SaveData(path.c_str()), S_OK);
+    const Table table = Parse(ReadFileBytes(path));
+    ASSERT_GT(table.size(), 90u);
+    int crossings = 0;
+    for (std::size_t r = 1; r + 1 < table.size(); ++r) {
+        if (!(Value(table[r][0]) <= 0.0 && Value(table[r + 1][0]) > 0.0)) continue;
+        ++crossings;
+        EXPECT_LE(Value(table[r][1]), 0.0);
+        EXPECT_GT(Value(table[r + 1][1]), 0.0);
+    }
+    EXPECT_EQ(crossings, 1);
+}
+
 // The clipboard's text as a string; "(none)" without it. The clipboard must be open.
 std::wstring ClipboardText() {
     const HANDLE memory = ::GetClipboardData(CF_UNICODETEXT);
