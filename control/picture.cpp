@@ -3,7 +3,6 @@
 #include <wincodec.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "framework/gdi.h"
+#include "scope/file_out.h"
 #include "scope/oscilloscope.h"
 
 namespace {
@@ -58,18 +58,6 @@ private:
     HRESULT m_result;
 };
 
-// The failure the last Windows call reported; a call that failed without saying why still fails.
-HRESULT LastError() {
-    const DWORD error = ::GetLastError();
-    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
-}
-
-// The pixels of a top-down 32 bpp DIB section.
-struct CPicturePixels {
-    const std::uint32_t* m_bits;
-    int m_width, m_height;
-};
-
 bool IsBmpName(const wchar_t* path) {
     const std::size_t length = std::wcslen(path);
     if (length < 4) return false;
@@ -82,37 +70,18 @@ bool IsBmpName(const wchar_t* path) {
     return true;
 }
 
-// A BMP file of 24 bpp, bottom up: what every reader takes, with no alpha to misread.
+// A BMP file: its file header, then the packed picture.
 HRESULT EncodeBmp(const CPicturePixels& picture, std::vector<BYTE>& file) {
-    const std::uint64_t stride = (static_cast<std::uint64_t>(picture.m_width) * 3 + 3) & ~3ull;
-    const std::uint64_t image = stride * static_cast<std::uint64_t>(picture.m_height);
+    const std::size_t dib = PackedDibSize(picture);
+    if (!dib) return HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW);
     constexpr DWORD kOffset = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-    if (image > MAXDWORD - kOffset) return HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW);
-    file.assign(static_cast<std::size_t>(kOffset + image), 0);
-
+    file.assign(sizeof(BITMAPFILEHEADER) + dib, 0);
     BITMAPFILEHEADER header = {};
     header.bfType = 0x4D42;  // "BM"
-    header.bfSize = static_cast<DWORD>(kOffset + image);
+    header.bfSize = static_cast<DWORD>(file.size());
     header.bfOffBits = kOffset;
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof info;
-    info.biWidth = picture.m_width;
-    info.biHeight = picture.m_height;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    info.biSizeImage = static_cast<DWORD>(image);
     std::memcpy(file.data(), &header, sizeof header);
-    std::memcpy(file.data() + sizeof header, &info, sizeof info);
-    for (int y = 0; y < picture.m_height; ++y) {
-        const std::uint32_t* from = picture.m_bits + static_cast<std::size_t>(y) * picture.m_width;
-        BYTE* to = file.data() + kOffset + (picture.m_height - 1 - y) * stride;
-        for (int x = 0; x < picture.m_width; ++x, to += 3) {
-            to[0] = static_cast<BYTE>(from[x]);
-            to[1] = static_cast<BYTE>(from[x] >> 8);
-            to[2] = static_cast<BYTE>(from[x] >> 16);
-        }
-    }
+    PackDib(picture, file.data() + sizeof header);
     return S_OK;
 }
 
@@ -170,76 +139,6 @@ HRESULT EncodePng(const CPicturePixels& picture, std::vector<BYTE>& file) {
     ::GlobalUnlock(memory);
     return hr;
 }
-
-// A file beside the one to write, made anew for this write and deleted unless it became that
-// file: the file of that name changes only when the whole picture is there to replace it.
-class CTemporaryFile {
-public:
-    explicit CTemporaryFile(const wchar_t* path) : m_path(path) {}
-    ~CTemporaryFile() {
-        Close();
-        if (!m_name.empty() && !m_moved) ::DeleteFileW(m_name.c_str());
-    }
-    CTemporaryFile(const CTemporaryFile&) = delete;
-    CTemporaryFile& operator=(const CTemporaryFile&) = delete;
-
-    HRESULT Create() {
-        static std::atomic<unsigned> s_next{0};
-        // A name nobody else uses: another write of this process, or one of another, may
-        // be making its own beside the same file.
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            wchar_t suffix[32];
-            std::swprintf(suffix, sizeof suffix / sizeof *suffix, L".~%lx-%x.tmp",
-                          ::GetCurrentProcessId(), s_next++);
-            m_name = m_path + suffix;
-            m_file = ::CreateFileW(m_name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (m_file != INVALID_HANDLE_VALUE) return S_OK;
-            const DWORD error = ::GetLastError();
-            m_name.clear();  // not ours
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
-        }
-        return HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
-    }
-
-    HRESULT Write(const std::vector<BYTE>& bytes) {
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const DWORD chunk =
-                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 24));
-            DWORD written = 0;
-            if (!::WriteFile(m_file, bytes.data() + done, chunk, &written, nullptr))
-                return LastError();
-            if (!written) return HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
-            done += written;
-        }
-        return S_OK;
-    }
-
-    // The written file on disk under the name it was written for, replacing what had it.
-    HRESULT Replace() {
-        if (!::FlushFileBuffers(m_file)) return LastError();
-        const HANDLE file = m_file;
-        m_file = INVALID_HANDLE_VALUE;
-        if (!::CloseHandle(file)) return LastError();
-        if (!::MoveFileExW(m_name.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING))
-            return LastError();
-        m_moved = true;
-        return S_OK;
-    }
-
-private:
-    void Close() {
-        if (m_file != INVALID_HANDLE_VALUE) ::CloseHandle(m_file);
-        m_file = INVALID_HANDLE_VALUE;
-    }
-
-    std::wstring m_path;
-    std::wstring m_name;
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-    bool m_moved = false;
-};
 
 // A child's WM_PRINTCLIENT at its place in dc, clipped to its client area, with the attributes
 // a window's own device context starts with: the same pixels as its paint on screen. The state
@@ -325,7 +224,7 @@ HRESULT COscilloscope::SavePicture(const wchar_t* path) {
         if (FAILED(hr)) return hr;
         CTemporaryFile temporary(path);
         hr = temporary.Create();
-        if (SUCCEEDED(hr)) hr = temporary.Write(file);
+        if (SUCCEEDED(hr)) hr = temporary.Write(file.data(), file.size());
         if (SUCCEEDED(hr)) hr = temporary.Replace();
         return hr;
     } catch (const std::bad_alloc&) {

@@ -474,6 +474,19 @@ void CheckPictures() {
         ::DeleteFileW(path.c_str());
         Report(file.name, why.empty(), why);
     }
+
+    const std::wstring data = stem + L".csv";
+    const HRESULT dataSaved = g_scope.SaveData(data.c_str());
+    const DWORD attributes = ::GetFileAttributesW(data.c_str());
+    ::DeleteFileW(data.c_str());
+    Report("SaveData writes a file", dataSaved == S_OK && attributes != INVALID_FILE_ATTRIBUTES);
+    bool copied = g_scope.CopyToClipboard() && ::OpenClipboard(nullptr);
+    if (copied) {
+        copied =
+            ::IsClipboardFormatAvailable(CF_DIB) && ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+        ::CloseClipboard();
+    }
+    Report("CopyToClipboard puts the picture and the text", copied);
 }
 
 // The instrument: owned samples of a square, triggered, measured and read between cursors.

@@ -4,6 +4,7 @@
 // feeds them with SetData, and zooms them with a history.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/message_map.h"
@@ -20,6 +21,8 @@
 #include "scope/core/zoom.h"
 #include "scope/cursors.h"
 #include "scope/readout.h"
+
+class ICsvSink;  // where SaveData's text goes
 
 // The code of the WM_NOTIFY that the control sends its parent after every zoom, zoom history step
 // and clearing of the history: the NMHDR's hwndFrom is the control's window, idFrom its control
@@ -288,6 +291,29 @@ public:
     // left as it was.
     HRESULT SavePicture(const wchar_t* path);
 
+    // Writes the samples in view at full resolution as CSV, UTF-8 with CRLF line ends: each shown
+    // channel's samples whose positions lie in its X range, or while the cursors show, between
+    // them. A header row ("index", or with a sample rate "time [s]"; then each shown channel's
+    // name and unit as the strip shows them, or "Channel n" counted from 1, quoted where it holds
+    // a comma, a quote or a line break), then a row for each position any of them has a sample
+    // at: the position, or its time as the time axes count it (from the crossing on a triggered
+    // frame), and each channel's sample there, in the shortest form that reads back as the same
+    // double; empty for a sample that is not finite and for a channel without one there. Nothing
+    // shown, or no samples: the header alone. Written row by row, never whole in memory, through
+    // a temporary file beside path as SavePicture writes. S_OK, E_POINTER for a null path,
+    // E_INVALIDARG for an empty one, or the file system's failure, with no file written and any
+    // file of that name left as it was.
+    HRESULT SaveData(const wchar_t* path);
+    // Puts the picture (CF_DIB: CopyPicture's pixels at 24 bpp, bottom up) and SaveData's text
+    // (CF_UNICODETEXT) on the clipboard, in the control's name. The text is left out when
+    // SaveData's file would be longer than kClipboardTextLimit bytes: a view of millions of
+    // samples belongs in a file. False, with the clipboard as it was, when the control has no
+    // window or no client area, when memory for either is lacking, or when the clipboard cannot
+    // be opened (another window holds it open); false too, with what it did put there, when the
+    // clipboard refuses a format after it was emptied.
+    bool CopyToClipboard();
+    static constexpr std::size_t kClipboardTextLimit = 32u << 20;
+
     bool IsGridVisible() const override { return m_gridVisible; }
     bool IsRangeReset() const override { return m_rangeReset; }
     bool IsMarginEnabled() const override { return m_marginEnabled; }
@@ -403,6 +429,8 @@ private:
     // count is 0.
     void SamplesBetween(int channel, double from, double to, std::uint32_t& first,
                         std::uint32_t& count) const;
+    // SaveData's table into sink; false when the sink refused a piece. Throws std::bad_alloc.
+    bool WriteData(ICsvSink& sink) const;
     // Gives the queue the capacity GetCapacity() gives now, appending what it holds first.
     void SyncQueueCapacity();
     // Moves both measurement cursors by shift sample positions with their lines and box, without
