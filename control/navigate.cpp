@@ -114,6 +114,10 @@ bool COscilloscope::Key(HWND window, unsigned key, unsigned held) noexcept {
         case VK_HOME:
             ZoomHistory(zsTop);
             return true;
+        case 'C':
+            if (!control) return false;
+            CopyToClipboard();
+            return true;
         default:
             return false;
     }

@@ -201,6 +201,21 @@ TEST_F(Wheel, KeysPanZoomMoveTheFocusAndStepTheHistory) {
     press(VK_HOME);  // Top
     EXPECT_EQ(strip.m_xMin, before.xMin);
     EXPECT_EQ(strip.m_xMax, before.xMax);
+    // With Ctrl held: a whole view, and Ctrl + C puts the data on the clipboard.
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    press(VK_LEFT);
+    EXPECT_NEAR(strip.m_xMin, before.xMin - width, 1e-9);
+    ASSERT_TRUE(::OpenClipboard(m_host));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    press('C');
+    EXPECT_TRUE(::IsClipboardFormatAvailable(CF_UNICODETEXT));
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    press(VK_HOME);
     // Down moves the focus to the next shown strip, Up back; none past the ends.
     press(VK_DOWN);
     EXPECT_EQ(::GetFocus(), m_scope.m_channels[2].m_hWnd);

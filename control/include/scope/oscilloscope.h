@@ -341,7 +341,8 @@ public:
     // With oiKeyboard a click gives a strip the focus and a dotted cue inside its edge; then
     // Left and Right pan by a tenth of the view (Ctrl: a whole one), + and - zoom time about the
     // middle of the view (Ctrl: the strip's values), Up and Down move the focus between the shown
-    // strips, Backspace is Out (Shift: In), Home is Top, and Esc abandons a drag. Steps of one
+    // strips, Backspace is Out (Shift: In), Home is Top, Ctrl + C is CopyToClipboard, and Esc
+    // abandons a drag. Steps of one
     // kind, each within kWheelGestureMs of the last, make one history entry as the wheel's do.
     // A dialog host keeps Tab and Enter.
     bool WantsKeys() const noexcept override { return (m_interaction & oiKeyboard) != 0; }
