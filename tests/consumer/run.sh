@@ -75,7 +75,9 @@ for internal in "${internals[@]}"; do
     if cmake --build "$private" >>"$private.log" 2>&1; then
         fail "a host that includes $internal builds"
     fi
-    grep -qF "$internal: No such file" "$private.log" || fail "$(cat "$private.log")"
+    # GCC's words, or clang's.
+    grep -qF -e "$internal: No such file" -e "'$internal' file not found" "$private.log" ||
+        fail "$(cat "$private.log")"
 done
 echo "private headers: ${#internals[@]} out of reach"
 
