@@ -20,7 +20,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # whose absence fails silently under Wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--nxcompat -Wl,--dynamicbase")
 
-
 if(MINGW_CLANG)
     # Clang with the GCC toolchain's runtime: its libstdc++ (posix threads), libgcc and crt
     # objects, which clang does not find in Debian's layout by itself (the version directory is
@@ -38,7 +37,7 @@ if(MINGW_CLANG)
     set(mingw_cxx_headers ${mingw_gcc_dir}/include/c++)
     set(CMAKE_CXX_FLAGS_INIT "-stdlib++-isystem ${mingw_cxx_headers} \
 -stdlib++-isystem ${mingw_cxx_headers}/${MINGW_TRIPLE} -stdlib++-isystem ${mingw_cxx_headers}/backward")
-    # lld: GNU ld rejects the COMDAT sections of clang's type information beside GCC's in
+    # lld: GNU ld fails on clang's COMDAT sections of type information beside GCC's in
     # libstdc++. -pthread links winpthreads, which GCC's posix driver links by itself.
     string(PREPEND CMAKE_EXE_LINKER_FLAGS_INIT
            "-fuse-ld=lld -pthread -B${mingw_gcc_dir} -L${mingw_gcc_dir} ")
