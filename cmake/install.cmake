@@ -14,9 +14,14 @@ install(EXPORT oscilloscopeTargets NAMESPACE oscilloscope:: DESTINATION lib/cmak
 
 # What the libraries need of a program's toolchain, as the compiler that built them tells: its
 # target and threads model, and a static runtime where the toolchain links programs -static.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine OUTPUT_VARIABLE scope_mingw_triple
+# A compiler of several targets (clang) is asked about the one it builds for.
+set(scope_compiler ${CMAKE_CXX_COMPILER})
+if(CMAKE_CXX_COMPILER_TARGET)
+    list(APPEND scope_compiler ${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET})
+endif()
+execute_process(COMMAND ${scope_compiler} -dumpmachine OUTPUT_VARIABLE scope_mingw_triple
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -v ERROR_VARIABLE scope_compiler_about OUTPUT_QUIET)
+execute_process(COMMAND ${scope_compiler} -v ERROR_VARIABLE scope_compiler_about OUTPUT_QUIET)
 set(scope_mingw_threads "")
 if(scope_compiler_about MATCHES "Thread model: ([a-z0-9]+)")
     set(scope_mingw_threads ${CMAKE_MATCH_1})

@@ -1,4 +1,5 @@
-# Shared part of the two mingw-w64 toolchain files; MINGW_TRIPLE names the target.
+# Shared part of the mingw-w64 toolchain files; MINGW_TRIPLE names the target, and MINGW_CLANG
+# takes clang for the compiler instead of GCC.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER   ${MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
@@ -19,3 +20,25 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # whose absence fails silently under Wine.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--nxcompat -Wl,--dynamicbase")
 
+if(MINGW_CLANG)
+    # Clang with the GCC toolchain's runtime: its libstdc++ (posix threads), libgcc and crt
+    # objects, which clang does not find in Debian's layout by itself (the version directory is
+    # named 12-posix). The mingw-w64 headers and libraries come from the sysroot alone, so the
+    # build machine's /usr/include never leaks in.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-libgcc-file-name
+                    OUTPUT_VARIABLE mingw_libgcc OUTPUT_STRIP_TRAILING_WHITESPACE
+                    COMMAND_ERROR_IS_FATAL ANY)
+    get_filename_component(mingw_gcc_dir ${mingw_libgcc} DIRECTORY)
+    set(CMAKE_C_COMPILER   clang)
+    set(CMAKE_CXX_COMPILER clang++)
+    set(CMAKE_C_COMPILER_TARGET   ${MINGW_TRIPLE})
+    set(CMAKE_CXX_COMPILER_TARGET ${MINGW_TRIPLE})
+    set(CMAKE_SYSROOT /usr/${MINGW_TRIPLE})
+    set(mingw_cxx_headers ${mingw_gcc_dir}/include/c++)
+    set(CMAKE_CXX_FLAGS_INIT "-stdlib++-isystem ${mingw_cxx_headers} \
+-stdlib++-isystem ${mingw_cxx_headers}/${MINGW_TRIPLE} -stdlib++-isystem ${mingw_cxx_headers}/backward")
+    # lld: GNU ld fails on clang's COMDAT sections of type information beside GCC's in
+    # libstdc++. -pthread links winpthreads, which GCC's posix driver links by itself.
+    string(PREPEND CMAKE_EXE_LINKER_FLAGS_INIT
+           "-fuse-ld=lld -pthread -B${mingw_gcc_dir} -L${mingw_gcc_dir} ")
+endif()

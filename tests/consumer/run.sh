@@ -75,14 +75,19 @@ for internal in "${internals[@]}"; do
     if cmake --build "$private" >>"$private.log" 2>&1; then
         fail "a host that includes $internal builds"
     fi
-    grep -qF "$internal: No such file" "$private.log" || fail "$(cat "$private.log")"
+    # GCC's words, or clang's.
+    grep -qF -e "$internal: No such file" -e "'$internal' file not found" "$private.log" ||
+        fail "$(cat "$private.log")"
 done
 echo "private headers: ${#internals[@]} out of reach"
 
-# The other architecture's toolchain: find_package fails, and says why.
-for other in "$source"/cmake/toolchain-*.cmake; do
-    [ "$(basename "$other")" = "$(basename "$toolchain")" ] || break
-done
+# The other architecture's toolchain of the same compiler: find_package fails, and says why.
+name=$(basename "$toolchain")
+case $name in
+    *i686*) other=$source/cmake/${name/i686/x86_64} ;;
+    *) other=$source/cmake/${name/x86_64/i686} ;;
+esac
+[ -f "$other" ] || fail "no toolchain for the other architecture beside $name"
 if cmake -S "$work/src" -B "$work/other" -G "$generator" -DCMAKE_TOOLCHAIN_FILE="$other" \
     -DCMAKE_PREFIX_PATH="$prefix" >"$work/other.log" 2>&1; then
     fail "a build for another architecture found the package"

@@ -139,6 +139,9 @@ private:
 
 class CHostLoop : public CMessageLoop, public CMessageFilter, public CIdleHandler {
 public:
+    // The loop's OnIdle(int) beside the handler's OnIdle(): an override of one must not hide the
+    // other.
+    using CMessageLoop::OnIdle;
     BOOL PreTranslateMessage(MSG* pMsg) override {
         return pMsg->message == WM_NULL || CMessageLoop::PreTranslateMessage(pMsg);
     }

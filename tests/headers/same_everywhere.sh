@@ -5,9 +5,11 @@
 #    unit (an inline function or type that differs would break the one-definition rule);
 #  - a macro they define that a platform header defines too has the platform's definition, so
 #    that either may be included first.
-#   same_everywhere.sh CXX SOURCE_DIR WORKDIR
+#   same_everywhere.sh SOURCE_DIR WORKDIR CXX [OPTION...]   (the compiler as the build runs it)
 set -euo pipefail
-cxx=$1 src=$2 work=$3
+src=$1 work=$2
+shift 2
+cxx=("$@")
 roots=("$src/framework/include" "$src/control/include" "$src/core/include")
 includes=()
 for root in "${roots[@]}"; do includes+=("-I$root"); done
@@ -32,7 +34,7 @@ ours() {
 status=0
 mapfile -t headers < <(sed -n 's/^#include "\(.*\)"$/\1/p' "$src/tests/headers/host.cpp")
 for i in "${!headers[@]}"; do
-    echo "#include \"${headers[i]}\"" | "$cxx" -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic \
+    echo "#include \"${headers[i]}\"" | "${cxx[@]}" -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic \
         -Wshadow -Wnon-virtual-dtor -Werror "${includes[@]}" -x c++ - >"$work/alone$i.log" 2>&1 &
 done
 for i in "${!headers[@]}"; do
@@ -49,7 +51,7 @@ done
 for charset in ansi unicode; do
     defines=(-D_MBCS)
     [ "$charset" = unicode ] && defines=(-DUNICODE -D_UNICODE)
-    "$cxx" -std=c++17 -E "${includes[@]}" "${defines[@]}" "$src/tests/headers/host.cpp" \
+    "${cxx[@]}" -std=c++17 -E "${includes[@]}" "${defines[@]}" "$src/tests/headers/host.cpp" \
         -o "$work/$charset.i"
     ours "$work/$charset.i" located | grep -v ': *$' >"$work/$charset.tokens"
 done
@@ -60,7 +62,7 @@ if ! diff "$work/ansi.tokens" "$work/unicode.tokens" >"$work/charsets.diff"; the
 fi
 
 # Every macro ours and the platform's define, and whether the definitions agree.
-"$cxx" -std=c++17 -E -dD "${includes[@]}" -DUNICODE -D_UNICODE "$src/tests/headers/host.cpp" \
+"${cxx[@]}" -std=c++17 -E -dD "${includes[@]}" -DUNICODE -D_UNICODE "$src/tests/headers/host.cpp" \
     -o "$work/macros.i"
 ours "$work/macros.i" | grep '^#define ' | sort -u >"$work/ours.macros"
 ours "$work/macros.i" theirs | grep '^#define ' | sort -u >"$work/theirs.macros"

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr std::uint8_t kGround = 0x5A;  // every byte of a canvas before a paint: no scene draws it
-constexpr COLORREF kGroundColor = RGB(kGround, kGround, kGround);
 
 // "" when part holds the pixels of whole in r (part's (0, 0) is r's corner), else the first
 // pixel that differs.
