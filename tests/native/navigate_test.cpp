@@ -26,7 +26,9 @@ TEST(Navigate, TheWheelZoomsByAFactorANotchAndInProportionBetween) {
         {kNan, 1.0},
         {INFINITY, 1.0},
     };
-    for (const auto& c : cases) EXPECT_NEAR(WheelZoomFactor(c.delta), c.factor, 1e-12) << c.delta;
+    // Relative: 1.25^100 is some 5e9, and each library's pow rounds it its own way.
+    for (const auto& c : cases)
+        EXPECT_NEAR(WheelZoomFactor(c.delta) / c.factor, 1.0, 1e-12) << c.delta;
     // Two half notches make one notch.
     EXPECT_NEAR(WheelZoomFactor(60) * WheelZoomFactor(60), WheelZoomFactor(120), 1e-15);
 }
