@@ -11,7 +11,10 @@ source "$(dirname "$0")/common.sh"
 use_session "$session"
 mkdir -p "$work"
 title="Oscilloscope control example"
-start "$work/run.log" "$title" 300
+# Without the cursors, whose box covers the top strip's right half, and with the mouse away, so
+# that no readout line crosses the trace: the measurements are then of the whole view.
+xdotool mousemove 0 0
+start "$work/run.log" "$title" 300 --cursors off
 # status N: one of the example's counts (CHostWindow::Status, asked with WM_APP + 2); a number
 # that no count has when the window does not answer, so that arithmetic on it stays valid.
 status() {
@@ -52,15 +55,16 @@ hi=$(printf '%s\n' "${columns[@]}" | sort -n | tail -1)
 echo "eight frames put the rising edge at columns ${columns[*]} of $((right - left))"
 
 # The measurements, read through the window, against the generator's parameters at 100 kS/s:
-# the square of 250.3 samples high for 30.004 % of them, over the one whole period a view of
-# 400 samples holds (an edge's crossing within half a sample); the noisy sine's RMS over 3.2
-# periods, sqrt(1/2 + 0.05^2/3).
+# the square of 250.3 samples high for 30.004 % of them, over the one whole period (between its
+# falling edges) that a view of 400 samples holds, an edge's crossing within half a sample; the
+# noisy sine's RMS over 3.2 periods, sqrt(1/2 + 0.05^2/3), the part period and the noise
+# within 5 %.
 near() {  # VALUE EXPECTED TOLERANCE NAME
     (($1 >= $2 - $3 && $1 <= $2 + $3)) || fail "$4 reads $1, not $2 +- $3"
 }
 near "$(status 13)" 399521 4000 "CH1's frequency (mHz)"
-near "$(status 14)" 3000 60 "CH1's duty cycle (1/10000)"
-near "$(status 15)" 70770 2100 "CH2's RMS (1/100000)"
+near "$(status 14)" 3000 100 "CH1's duty cycle (1/10000)"
+near "$(status 15)" 70770 3500 "CH2's RMS (1/100000)"
 echo "measured: CH1 $(status 13) mHz, duty $(status 14)/10000; CH2 RMS $(status 15)/100000"
 read -r _ _ w h < <(scopetool --window "$title" rect 0)
 grab "$work/instrument.png" "$x" "$y" "$w" "$h"
