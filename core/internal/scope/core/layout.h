@@ -13,8 +13,17 @@ struct COscilloscopeLayout {
     RECT m_bottomAxis;
 };
 
+// The sizes the layout gives what surrounds the strips, in pixels; the defaults are the control's
+// own at 96 DPI.
+struct CLayoutSizes {
+    int m_valueAxisWidth = 50;  // each left and right axis
+    int m_timeAxisHeight = 25;  // the top and the bottom axis
+    int m_inset = 4;            // a channel window sits this far inside its strip
+};
+
 // The rectangles for a client area of width x height. No rectangle is ever inverted: where the
 // area is too small for the shown axes, the channels get empty rectangles.
 COscilloscopeLayout ComputeLayout(int width, int height,
                                   const bool (&channelVisible)[kChannelCount], bool topAxis,
-                                  bool bottomAxis, bool leftAxes, bool rightAxes);
+                                  bool bottomAxis, bool leftAxes, bool rightAxes,
+                                  const CLayoutSizes& sizes = {});
