@@ -2,6 +2,7 @@
 // each with its value axes to the left and right, and the time axes above and below them.
 #pragma once
 
+#include "scope/core/dpi.h"
 #include "scope/core/host.h"
 #include "scope/core/win_types.h"
 
@@ -20,6 +21,13 @@ struct CLayoutSizes {
     int m_timeAxisHeight = 25;  // the top and the bottom axis
     int m_inset = 4;            // a channel window sits this far inside its strip
 };
+
+// The sizes at a window's DPI.
+inline CLayoutSizes LayoutSizesAt(int dpi) {
+    const CLayoutSizes base;
+    return {ScaleToDpi(base.m_valueAxisWidth, dpi), ScaleToDpi(base.m_timeAxisHeight, dpi),
+            ScaleToDpi(base.m_inset, dpi)};
+}
 
 // The rectangles for a client area of width x height. No rectangle is ever inverted: where the
 // area is too small for the shown axes, the channels get empty rectangles.
