@@ -6,6 +6,7 @@
 
 #include "framework/gdi.h"
 #include "scope/core/compositor.h"
+#include "scope/core/dpi.h"
 #include "scope/core/raster.h"
 #include "scope/core/rects.h"
 #include "scope/core/ticks.h"
@@ -13,9 +14,13 @@
 
 namespace {
 
+// At 96 DPI; an axis at another DPI scales each of them.
 constexpr int kInset = 4;       // the inner rectangle lies this far inside the client area
 constexpr int kMajorTick = 10;  // tick lengths, in pixels
 constexpr int kMinorTick = 5;
+constexpr int kLabelBefore = 3;  // a value label starts this far beyond its tick's end (right)
+constexpr int kLabelAfter = 2;   // or ends this far before it (left)
+constexpr int kMarkSize = 4;    // the trigger's arrow: from its tip to its base, and its half width
 constexpr int kPrefetched = 3;  // labels rendered ahead of a scrolling range
 
 // Sets a text colour for the lifetime of this object, unless it is kDefaultColor.
@@ -98,7 +103,7 @@ LRESULT COscilloscopeAxis::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_backColor = AxisBackColor(kDefaults.m_axisBack);
     m_lineColor = kDefaults.m_axisLine;
     m_textColor = kDefaults.m_axisText;
-    if (!m_font) m_fontOwner.Adopt(CreateLabelFont());
+    if (!m_font) m_fontOwner.Adopt(CreateLabelFont(m_dpi));
     SetRange(0.0, 1.0);
     return result;
 }
@@ -138,6 +143,26 @@ void COscilloscopeAxis::PaintClipped(HDC dc) {
     ::RestoreDC(dc, saved);
 }
 
+int COscilloscopeAxis::Scaled(int px) const {
+    return ScaleToDpi(px, m_dpi);
+}
+
+void COscilloscopeAxis::SetDpi(int dpi) {
+    dpi = UsableDpi(dpi);
+    if (dpi == m_dpi) return;
+    m_dpi = dpi;
+    // The label images were rendered in the old font; a new one may even get the old handle.
+    if (m_state) m_state->m_labels.Clear();
+    if (m_hWnd) {
+        m_fontOwner.Reset();
+        m_fontOwner.Adopt(CreateLabelFont(m_dpi));
+        m_microFont = nullptr;
+    }
+    if (!m_hWnd) return;
+    RecalcScale();
+    Invalidate(FALSE);
+}
+
 bool COscilloscopeAxis::SetRange(double min, double max) {
     if (min == m_min && max == m_max) return false;
     m_min = min;
@@ -149,7 +174,8 @@ bool COscilloscopeAxis::SetRange(double min, double max) {
 RECT COscilloscopeAxis::InnerRect() const {
     RECT inner = {};
     ::GetClientRect(m_hWnd, &inner);
-    ::InflateRect(&inner, -kInset, -kInset);
+    const int inset = Scaled(kInset);
+    ::InflateRect(&inner, -inset, -inset);
     return inner;
 }
 
@@ -229,17 +255,19 @@ void COscilloscopeAxis::Walk(const CTickList& ticks, const RECT& r, TLine&& line
             line(x, pos, right ? x + length : x - length, pos);
         }
     };
+    const int major = Scaled(kMajorTick), minor = Scaled(kMinorTick);
+    const int before = Scaled(kLabelBefore), after = Scaled(kLabelAfter);
     const auto text = [&](int pos, double v, const CTickLabel& l) {
         // A rectangle of no height at the tick's outer end.
         RECT box;
         UINT format = DT_SINGLELINE | DT_NOCLIP;
         if (m_horizontal) {
-            const int ey = top ? r.bottom - kMajorTick : r.top + kMajorTick;
+            const int ey = top ? r.bottom - major : r.top + major;
             box = {pos - 1, ey, pos + 1, ey};
             format |= DT_CENTER | (top ? DT_BOTTOM : 0);
         } else {
-            const int ex = right ? r.left + kMajorTick : r.right - kMajorTick;
-            box = {ex + 3, pos, ex - 2, pos};
+            const int ex = right ? r.left + major : r.right - major;
+            box = {ex + before, pos, ex - after, pos};
             format |= DT_VCENTER | (right ? 0 : DT_RIGHT);
         }
         label(pos, v, l.m_text, l.m_length, box, format);
@@ -250,7 +278,7 @@ void COscilloscopeAxis::Walk(const CTickList& ticks, const RECT& r, TLine&& line
     for (const CTick& t : ticks.Ticks()) {
         const int pos = t.Pixel(m_horizontal, origin);
         if (pos < lo || pos > hi) continue;
-        tick(pos, t.IsMajor() ? kMajorTick : kMinorTick);
+        tick(pos, t.IsMajor() ? major : minor);
         if (t.IsMajor()) text(pos, t.m_value, ticks.Labels()[t.m_label]);
     }
 }
@@ -275,21 +303,21 @@ void COscilloscopeAxis::DrawMark(HDC dc) {
     RECT client = {};
     ::GetClientRect(m_hWnd, &client);
     const int at = ValueToPixel(m_markValue);
-    // Its tip on the edge next to the plot, its base kMarkSize pixels back.
-    constexpr int kMarkSize = 4;
+    // Its tip on the edge next to the plot, its base the mark's size back.
+    const int size = Scaled(kMarkSize);
     POINT arrow[3];
     if (m_horizontal) {
         const int tip = m_topRight ? client.bottom - 1 : client.top;
-        const int base = m_topRight ? tip - kMarkSize : tip + kMarkSize;
+        const int base = m_topRight ? tip - size : tip + size;
         arrow[0] = {at, tip};
-        arrow[1] = {at - kMarkSize, base};
-        arrow[2] = {at + kMarkSize, base};
+        arrow[1] = {at - size, base};
+        arrow[2] = {at + size, base};
     } else {
         const int tip = m_topRight ? client.left : client.right - 1;
-        const int base = m_topRight ? tip + kMarkSize : tip - kMarkSize;
+        const int base = m_topRight ? tip + size : tip - size;
         arrow[0] = {tip, at};
-        arrow[1] = {base, at - kMarkSize};
-        arrow[2] = {base, at + kMarkSize};
+        arrow[1] = {base, at - size};
+        arrow[2] = {base, at + size};
     }
     // Restores the previous pen, then the previous brush; deletes the brush, then the pen.
     CPen pen(::CreatePen(PS_SOLID, 1, m_markColor));

@@ -8,6 +8,7 @@
 
 #include "framework/gdi.h"
 #include "scope/core/cursors.h"
+#include "scope/core/dpi.h"
 #include "scope/core/marker_sprite.h"
 #include "scope/core/raster.h"
 #include "scope/core/rects.h"
@@ -22,33 +23,36 @@ POINT CursorOf(LPARAM lParam) {
     return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
-void DrawMarker(HDC dc, int style, int x, int y) {
+// The arms of a marker are 3 pixels at 96 DPI, the triangles' and the diamond's points reach 4 and
+// 5; the end pixels GDI leaves out (+ 1) stay one pixel at any DPI.
+void DrawMarker(HDC dc, int style, int x, int y, int dpi) {
+    const int a = ScaleToDpi(3, dpi), b = ScaleToDpi(4, dpi), c = ScaleToDpi(5, dpi);
     switch (style) {
         case psUTriangle: {
-            const POINT shape[] = {{x - 3, y + 3}, {x, y - 4}, {x + 3, y + 3}};
+            const POINT shape[] = {{x - a, y + a}, {x, y - b}, {x + a, y + a}};
             ::Polygon(dc, shape, 3);
             break;
         }
         case psDTriangle: {
-            const POINT shape[] = {{x - 3, y - 3}, {x, y + 4}, {x + 3, y - 3}};
+            const POINT shape[] = {{x - a, y - a}, {x, y + b}, {x + a, y - a}};
             ::Polygon(dc, shape, 3);
             break;
         }
         case psDiamond: {
-            const POINT shape[] = {{x - 3, y}, {x, y + 5}, {x + 3, y}, {x, y - 5}};
+            const POINT shape[] = {{x - a, y}, {x, y + c}, {x + a, y}, {x, y - c}};
             ::Polygon(dc, shape, 4);
             break;
         }
         case psCircle:
-            ::Ellipse(dc, x - 3, y - 3, x + 4, y + 4);
+            ::Ellipse(dc, x - a, y - a, x + a + 1, y + a + 1);
             break;
         case psCross:
-            DrawLine(dc, x - 3, y, x + 4, y);
-            DrawLine(dc, x, y + 3, x, y - 4);
+            DrawLine(dc, x - a, y, x + a + 1, y);
+            DrawLine(dc, x, y + a, x, y - a - 1);
             break;
         case psXCross:
-            DrawLine(dc, x - 3, y - 3, x + 4, y + 4);
-            DrawLine(dc, x - 3, y + 3, x + 4, y - 4);
+            DrawLine(dc, x - a, y - a, x + a + 1, y + a + 1);
+            DrawLine(dc, x - a, y + a, x + a + 1, y - a - 1);
             break;
         default:
             break;
@@ -68,12 +72,19 @@ HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height, CPixelBuffer& surface
 // picture in a bitmap of its own, as it composes the parts of a paint.
 constexpr std::int64_t kKeptSurfacePixels = std::int64_t{1} << 22;
 
+// The grid's dotted pen: dots and gaps of 3 pixels at 96 DPI, of as many scaled pixels at
+// another, still 1 pixel wide.
+HPEN CreateGridPen(COLORREF color, int dpi) {
+    if (ScaleToDpi(3, dpi) == 3) return ::CreatePen(PS_DOT, 1, color);
+    const LOGBRUSH brush = {BS_SOLID, color, 0};
+    const DWORD dashes[2] = {static_cast<DWORD>(ScaleToDpi(3, dpi)),
+                             static_cast<DWORD>(ScaleToDpi(3, dpi))};
+    return ::ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &brush, 2, dashes);
+}
+
 bool IsMarkerStyle(int style) {
     return style >= psUTriangle && style <= psXCross;
 }
-
-constexpr int kNameLeft = 3;  // the name's offset from the strip's corner, clear of its edge
-constexpr int kNameTop = 1;
 
 }  // namespace
 
@@ -198,7 +209,7 @@ void COscilloscopeChannel::ShowPicture(HDC dc, const RECT& client) {
     }
     if (m_cueShown) {
         m_cueDrawn = client;
-        ::InflateRect(&m_cueDrawn, -1, -1);
+        ::InflateRect(&m_cueDrawn, -CueInset(), -CueInset());
         ::DrawFocusRect(dc, &m_cueDrawn);
     }
     int columns[2] = {0, 0};
@@ -299,12 +310,13 @@ void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client, const CPixelBuff
     if (surface && IsPlainColor(m_gridColor) && IsPlainColor(gap) && ::GetBkMode(dc) == OPAQUE) {
         ::GdiFlush();
         const std::uint32_t dotPixel = ColorToPixel(m_gridColor), gapPixel = ColorToPixel(gap);
+        const int dot = ScaleToDpi(3, m_dpi), period = 2 * dot;
         ForEachGridLine(client, [&](POINT from, POINT to) {
-            DrawDottedLine(*surface, from, to, dotPixel, gapPixel);
+            DrawDottedLine(*surface, from, to, dotPixel, gapPixel, dot, period);
         });
         return;
     }
-    CPen pen(::CreatePen(PS_DOT, 1, m_gridColor));
+    CPen pen(CreateGridPen(m_gridColor, m_dpi));
     CSelection selected(dc, pen);
     ForEachGridLine(client,
                     [&](POINT from, POINT to) { DrawLine(dc, from.x, from.y, to.x, to.y); });
@@ -366,14 +378,15 @@ void COscilloscopeChannel::DrawMarkers(HDC dc, const RECT& client, const CPixelB
     CSelection selectedBrush(dc, brush);
     CSelection selectedPen(dc, pen);
     if (!HasPoints()) return;
-    ForEachMarker(client, [&](POINT p) { DrawMarker(dc, style, p.x, p.y); });
+    ForEachMarker(client, [&](POINT p) { DrawMarker(dc, style, p.x, p.y, m_dpi); });
 }
 
 template <class F>
 void COscilloscopeChannel::ForEachMarker(const RECT& client, F&& draw) const {
     // The client area, not the part a paint composes: a decimated trace spaces its markers out as
     // the whole picture does.
-    ForEachMarkerPoint(m_points.get(), PointCount(), m_decimated, client, draw);
+    ForEachMarkerPoint(m_points.get(), PointCount(), m_decimated, client, draw, m_markerReach,
+                       ScaleToDpi(kDecimatedMarkerSpacing, m_dpi));
 }
 
 bool COscilloscopeChannel::PrepareMarkerSprite(int style) {
@@ -381,6 +394,7 @@ bool COscilloscopeChannel::PrepareMarkerSprite(int style) {
     CMarkerSprite& sprite = m_cache->m_markerSprite;
     if (sprite.Holds(style, m_lineColor, m_markerColor)) return true;
     constexpr int kSize = CMarkerSprite::kSize, kOrigin = CMarkerSprite::kOrigin;
+    if (m_markerReach >= kOrigin) return false;  // larger than a sprite holds: drawn by GDI
     CMemoryDC dc(::CreateCompatibleDC(nullptr));
     CPixelBuffer surface;
     CBitmap bitmap(dc ? CreateSurfaceBitmap(dc, kSize, kSize, surface) : nullptr);
@@ -397,7 +411,7 @@ bool COscilloscopeChannel::PrepareMarkerSprite(int style) {
     for (int k = 0; k < 2; ++k) {
         ::SetBkColor(dc, kBackgrounds[k]);
         ::ExtTextOut(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
-        DrawMarker(dc, style, kOrigin, kOrigin);
+        DrawMarker(dc, style, kOrigin, kOrigin, m_dpi);
         ::GdiFlush();
         for (int y = 0; y < kSize; ++y) std::copy_n(surface.Row(y), kSize, captures[k] + y * kSize);
     }
@@ -477,9 +491,10 @@ void COscilloscopeChannel::UpdateMeasureLines() {
     m_measureHeight = client.bottom;
 }
 
-void COscilloscopeChannel::InvertMeasureLine(HDC dc, int x, int height) {
-    for (int y = 0; y < height; y += kCursorDash + kCursorGap)
-        ::PatBlt(dc, x, y, 1, std::min(kCursorDash, height - y), DSTINVERT);
+void COscilloscopeChannel::InvertMeasureLine(HDC dc, int x, int height) const {
+    const int dash = ScaleToDpi(kCursorDash, m_dpi), gap = ScaleToDpi(kCursorGap, m_dpi);
+    for (int y = 0; y < height; y += dash + gap)
+        ::PatBlt(dc, x, y, 1, std::min(dash, height - y), DSTINVERT);
 }
 
 void COscilloscopeChannel::EndMeasureDrag() {
@@ -508,7 +523,7 @@ LRESULT COscilloscopeChannel::OnFocus(UINT message, WPARAM, LPARAM, BOOL& bHandl
 void COscilloscopeChannel::InvertFocusCue() {
     if (!m_cueShown) {
         ::GetClientRect(m_hWnd, &m_cueDrawn);
-        ::InflateRect(&m_cueDrawn, -1, -1);
+        ::InflateRect(&m_cueDrawn, -CueInset(), -CueInset());
     }
     m_cueShown = !m_cueShown;
     const CClientDC dc(m_hWnd);
@@ -714,11 +729,41 @@ void COscilloscopeChannel::SetName(const wchar_t* name, const wchar_t* unit) {
 }
 
 void COscilloscopeChannel::EnsureLabelFont() {
-    if (m_cache && !m_cache->m_nameFont) m_cache->m_nameFontOwner.Adopt(CreateLabelFont());
+    if (m_cache && !m_cache->m_nameFont) m_cache->m_nameFontOwner.Adopt(CreateLabelFont(m_dpi));
+}
+
+int COscilloscopeChannel::NameLeft() const {
+    return ScaleToDpi(3, m_dpi);
+}
+
+int COscilloscopeChannel::NameTop() const {
+    return ScaleToDpi(1, m_dpi);
+}
+
+int COscilloscopeChannel::CueInset() const {
+    return ScaleToDpi(1, m_dpi);
+}
+
+void COscilloscopeChannel::SetDpi(int dpi) {
+    dpi = UsableDpi(dpi);
+    if (dpi == m_dpi) return;
+    m_dpi = dpi;
+    m_markerReach = ScaleToDpi(kMarkerReach, dpi);
+    if (m_cache) {
+        m_cache->m_markerSprite.Forget();
+        // A font made at the old DPI goes; the next one is made at the new.
+        const bool named = m_cache->m_nameFont != nullptr;
+        m_cache->m_nameFontOwner.Reset();
+        if (named) EnsureLabelFont();
+    }
+    if (!m_hWnd) return;
+    // The cue and the lines were inverted at the old sizes: a paint puts them back at the new.
+    UpdatePoints();
+    Invalidate(FALSE);
 }
 
 void COscilloscopeChannel::DrawName(HDC dc) {
-    DrawLabel(dc, kNameLeft, kNameTop, TA_LEFT | TA_TOP, m_name);
+    DrawLabel(dc, NameLeft(), NameTop(), TA_LEFT | TA_TOP, m_name);
 }
 
 bool COscilloscopeChannel::SetBadge(const wchar_t* text) {
@@ -730,7 +775,7 @@ bool COscilloscopeChannel::SetBadge(const wchar_t* text) {
 }
 
 void COscilloscopeChannel::DrawBadge(HDC dc, const RECT& client) {
-    DrawLabel(dc, client.right - kNameLeft, kNameTop, TA_RIGHT | TA_TOP, m_badge);
+    DrawLabel(dc, client.right - NameLeft(), NameTop(), TA_RIGHT | TA_TOP, m_badge);
 }
 
 bool COscilloscopeChannel::SetFootnote(const std::wstring& text) {
@@ -741,7 +786,7 @@ bool COscilloscopeChannel::SetFootnote(const std::wstring& text) {
 }
 
 void COscilloscopeChannel::DrawFootnote(HDC dc, const RECT& client) {
-    DrawLabel(dc, kNameLeft, client.bottom - kNameTop, TA_LEFT | TA_BOTTOM, m_footnote);
+    DrawLabel(dc, NameLeft(), client.bottom - NameTop(), TA_LEFT | TA_BOTTOM, m_footnote);
 }
 
 void COscilloscopeChannel::DrawLabel(HDC dc, int x, int y, UINT align, const std::wstring& text) {

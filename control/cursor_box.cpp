@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "framework/gdi.h"
+#include "scope/core/dpi.h"
 
 namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_BORDER;
 // Owned, so it stays above the control's window; not topmost, so it does not stay above others.
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-constexpr int kPadding = 3;    // between the box's border and its text
+constexpr int kPadding = 3;    // between the box's border and its text, at 96 DPI
 constexpr int kColumnGap = 8;  // between two columns
 
 // The font of the readout's values; stock, so nothing to delete.
@@ -72,7 +73,9 @@ void CCursorBox::Show(const std::wstring& text, POINT topRight) {
     RECT frame = {};
     GetWindowRect(&frame);
     int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    if (changed || !IsShown()) {
+    if (changed || !IsShown() || m_sizedAt != m_dpi) {
+        m_sizedAt = m_dpi;
+        const int padding = ScaleToDpi(kPadding, m_dpi), gap = ScaleToDpi(kColumnGap, m_dpi);
         std::vector<int> widths;
         int rows = 0;
         TEXTMETRICW metrics = {};
@@ -84,8 +87,8 @@ void CCursorBox::Show(const std::wstring& text, POINT topRight) {
         }
         int inner = 0;
         for (int w : widths) inner += w;
-        inner += kColumnGap * std::max<int>(0, static_cast<int>(widths.size()) - 1);
-        RECT size = {0, 0, inner + 2 * kPadding, rows * metrics.tmHeight + 2 * kPadding};
+        inner += gap * std::max<int>(0, static_cast<int>(widths.size()) - 1);
+        RECT size = {0, 0, inner + 2 * padding, rows * metrics.tmHeight + 2 * padding};
         ::AdjustWindowRectEx(&size, kStyle, FALSE, kExStyle);
         width = size.right - size.left;
         height = size.bottom - size.top;
@@ -117,9 +120,9 @@ LRESULT CCursorBox::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     std::vector<int> widths;
     int rows = 0;
     Measure(dc, widths, rows);
-    std::vector<int> lefts(widths.size(), kPadding);
-    for (std::size_t k = 1; k < widths.size(); ++k)
-        lefts[k] = lefts[k - 1] + widths[k - 1] + kColumnGap;
+    const int padding = ScaleToDpi(kPadding, m_dpi), gap = ScaleToDpi(kColumnGap, m_dpi);
+    std::vector<int> lefts(widths.size(), padding);
+    for (std::size_t k = 1; k < widths.size(); ++k) lefts[k] = lefts[k - 1] + widths[k - 1] + gap;
     TEXTMETRICW metrics = {};
     ::GetTextMetricsW(dc, &metrics);
     // Labels from the left, numbers to the right of their columns, so that their digits line up.
@@ -127,7 +130,7 @@ LRESULT CCursorBox::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
         const bool label = column == 0;
         ::SetTextAlign(dc, (label ? TA_LEFT : TA_RIGHT) | TA_TOP | TA_NOUPDATECP);
         const int x = label ? lefts[column] : lefts[column] + widths[column];
-        ::ExtTextOutW(dc, x, kPadding + row * metrics.tmHeight, 0, nullptr, first,
+        ::ExtTextOutW(dc, x, padding + row * metrics.tmHeight, 0, nullptr, first,
                       static_cast<UINT>(length), nullptr);
     });
     return 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "scope/core/cursors.h"
+#include "scope/core/dpi.h"
 #include "scope/oscilloscope.h"
 
 namespace {
@@ -127,18 +128,21 @@ void CMeasureCursors::Refresh() noexcept {
         RECT anchor = {};
         bool found = false;
         int below = 0;
+        const int dpi = m_scope.GetDpi();
         for (int i = 0; i < kChannelCount && !found; ++i) {
             const COscilloscopeChannel& channel = m_scope.m_channels[i];
             found = m_scope.m_channelVisible[i] && channel.m_hWnd &&
                     channel.GetWindowRect(&anchor) && anchor.right > anchor.left &&
                     anchor.bottom > anchor.top;
-            if (found && !channel.GetBadge().empty()) below = kBadgeRows;
+            if (found && !channel.GetBadge().empty()) below = ScaleToDpi(kBadgeRows, dpi);
         }
         if (!found) {
             ::GetClientRect(control, &anchor);
             ::MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&anchor), 2);
         }
-        m_box.Show(text, POINT{anchor.right - kBoxInset, anchor.top + kBoxInset + below});
+        const int inset = ScaleToDpi(kBoxInset, dpi);
+        m_box.m_dpi = dpi;
+        m_box.Show(text, POINT{anchor.right - inset, anchor.top + inset + below});
     } catch (const std::bad_alloc&) {
         // The box keeps what it showed until a refresh finds the memory.
     }
@@ -167,7 +171,8 @@ int CMeasureCursors::Grabbed(const COscilloscopeChannel& channel, POINT at, int&
     bool shown[2] = {false, false};
     int columns[2] = {0, 0};
     for (int k = 0; k < 2; ++k) shown[k] = CursorColumn(channel, width, m_x[k], columns[k]);
-    const int grabbed = GrabbedCursor(at.x, shown, columns);
+    const int grabbed =
+        GrabbedCursor(at.x, shown, columns, ScaleToDpi(kCursorGrip, channel.GetDpi()));
     if (grabbed >= 0) column = columns[grabbed];
     return grabbed;
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "framework/gdi.h"
+#include "scope/core/dpi.h"
 #include "scope/core/layout.h"
 #include "scope/core/scale.h"
 
@@ -79,6 +81,8 @@ void COscilloscope::CreateChildren() {
     m_queueWindow = m_hWnd;
     m_queue.Open(GetCapacity(), WakeQueue, this);
     const RECT none = {0, 0, 0, 0};
+    // Before the children are made: each makes its font once, at this DPI.
+    ApplyDpi(ReadDpi());
     for (COscilloscopeAxis* axis : {&m_topAxis, &m_bottomAxis}) axis->m_host = this;
     for (int i = 0; i < kChannelCount; ++i) m_leftAxes[i].m_host = m_rightAxes[i].m_host = this;
     m_topAxis.Create(m_hWnd, none, nullptr, kChildStyle);
@@ -110,12 +114,53 @@ void COscilloscope::CreateChildren() {
     RecalcLayout();
 }
 
+int COscilloscope::ReadDpi() const {
+    if (!m_hWnd) return kBaseDpi;
+    // Looked up at run time: the program must start on systems whose user32 lacks it.
+    using GetDpiForWindowProc = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = [] {
+        const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+        const FARPROC found = user32 ? ::GetProcAddress(user32, "GetDpiForWindow") : nullptr;
+        GetDpiForWindowProc proc = nullptr;
+        static_assert(sizeof proc == sizeof found, "a function pointer either way");
+        std::memcpy(&proc, &found, sizeof proc);
+        return proc;
+    }();
+    int dpi = getDpiForWindow ? static_cast<int>(getDpiForWindow(m_hWnd)) : 0;
+    if (dpi <= 0) {
+        const CClientDC dc(m_hWnd);
+        dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : kBaseDpi;
+    }
+    return UsableDpi(dpi);
+}
+
+void COscilloscope::ApplyDpi(int dpi) {
+    m_dpi = dpi;
+    for (int i = 0; i < kChannelCount; ++i) {
+        m_channels[i].SetDpi(dpi);
+        m_leftAxes[i].SetDpi(dpi);
+        m_rightAxes[i].SetDpi(dpi);
+    }
+    m_topAxis.SetDpi(dpi);
+    m_bottomAxis.SetDpi(dpi);
+}
+
+LRESULT COscilloscope::OnDpiChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;  // the platform's own handling goes on
+    const int dpi = ReadDpi();
+    if (dpi == m_dpi) return 0;
+    ApplyDpi(dpi);
+    RecalcLayout();
+    Invalidate(FALSE);
+    return 0;
+}
+
 void COscilloscope::RecalcLayout() {
     RECT client = {};
     GetClientRect(&client);
-    const COscilloscopeLayout layout =
-        ComputeLayout(client.right, client.bottom, m_channelVisible, m_topAxisVisible,
-                      m_bottomAxisVisible, m_leftAxesVisible, m_rightAxesVisible);
+    const COscilloscopeLayout layout = ComputeLayout(
+        client.right, client.bottom, m_channelVisible, m_topAxisVisible, m_bottomAxisVisible,
+        m_leftAxesVisible, m_rightAxesVisible, LayoutSizesAt(m_dpi));
     for (int i = 0; i < kChannelCount; ++i) {
         MoveChild(m_channels[i], layout.m_channels[i]);
         MoveChild(m_leftAxes[i], layout.m_leftAxes[i]);

@@ -81,8 +81,10 @@ void CCursorReadout::ShowAt(POINT screen, bool moved) {
     }
     if (text.empty())
         m_popup.Hide();
-    else if ((moved || text != m_popup.Text() || !m_popup.IsShown()) && EnsurePopup())
+    else if ((moved || text != m_popup.Text() || !m_popup.IsShown()) && EnsurePopup()) {
+        m_popup.m_dpi = m_scope.GetDpi();
         m_popup.Show(text, screen);
+    }
 }
 
 void CCursorReadout::OnCursorLeave(COscilloscopeChannel& channel) {

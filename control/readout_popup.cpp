@@ -1,12 +1,13 @@
 #include "scope/readout_popup.h"
 
 #include "framework/gdi.h"
+#include "scope/core/dpi.h"
 
 namespace {
 
 constexpr DWORD kStyle = WS_POPUP | WS_BORDER;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST;
-constexpr int kPadding = 3;        // between the popup's border and its text
+constexpr int kPadding = 3;        // between the popup's border and its text, at 96 DPI
 constexpr int kCursorOffset = 16;  // from the mouse to the popup, clear of the cursor's shape
 
 // The values in the system's font for tooltips' kind of text; stock, so nothing to delete.
@@ -30,16 +31,17 @@ void CReadoutPopup::Show(const std::wstring& text, POINT screen) {
         ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &size,
                     DT_CALCRECT | DT_NOPREFIX);
     }
-    RECT frame = {0, 0, size.right + 2 * kPadding, size.bottom + 2 * kPadding};
+    const int padding = ScaleToDpi(kPadding, m_dpi), offset = ScaleToDpi(kCursorOffset, m_dpi);
+    RECT frame = {0, 0, size.right + 2 * padding, size.bottom + 2 * padding};
     ::AdjustWindowRectEx(&frame, kStyle, FALSE, WS_EX_TOOLWINDOW);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     MONITORINFO monitor = {};
     monitor.cbSize = sizeof monitor;
     ::GetMonitorInfoW(::MonitorFromPoint(screen, MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT& work = monitor.rcWork;
-    int x = screen.x + kCursorOffset, y = screen.y + kCursorOffset;
-    if (x + width > work.right) x = screen.x - kCursorOffset - width;
-    if (y + height > work.bottom) y = screen.y - kCursorOffset - height;
+    int x = screen.x + offset, y = screen.y + offset;
+    if (x + width > work.right) x = screen.x - offset - width;
+    if (y + height > work.bottom) y = screen.y - offset - height;
     SetWindowPos(HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
     Invalidate(FALSE);
 }
@@ -58,7 +60,8 @@ LRESULT CReadoutPopup::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
     CSelection font(dc, PopupFont());
-    ::InflateRect(&client, -kPadding, -kPadding);
+    const int padding = ScaleToDpi(kPadding, m_dpi);
+    ::InflateRect(&client, -padding, -padding);
     // The text Show gave the window: reading it back would cost a copy every paint.
     ::DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &client, DT_NOPREFIX);
     return 0;

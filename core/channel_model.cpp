@@ -89,7 +89,7 @@ void COscilloscopeChannelModel::UpdatePoints(const RECT& client) {
     const bool ours = !m_points || m_points.get() == m_room;
     if (summarised && IsDecimated(m_count, client) &&
         SummarisedPoints(*m_summary, start, m_count, m_firstIndex, m_xMin, m_xScale, m_yMin,
-                         m_yScale, client, kMarkerReach, m_summarised)) {
+                         m_yScale, client, m_markerReach, m_summarised)) {
         const std::uint32_t n = static_cast<std::uint32_t>(m_summarised.size());
         // With room to spare: the count moves a little from one update to the next.
         const bool fits = m_points && m_points.get() == m_room && m_roomSize >= n;

@@ -81,9 +81,9 @@ bool CursorColumn(const COscilloscopeChannelModel& channel, int width, double po
     return true;
 }
 
-int GrabbedCursor(int x, const bool (&shown)[2], const int (&columns)[2]) {
+int GrabbedCursor(int x, const bool (&shown)[2], const int (&columns)[2], int grip) {
     int grabbed = -1;
-    long long nearest = kCursorGrip + 1;
+    long long nearest = static_cast<long long>(grip) + 1;
     for (int k = 0; k < 2; ++k) {
         if (!shown[k]) continue;
         const long long distance = std::llabs(static_cast<long long>(x) - columns[k]);

@@ -205,7 +205,7 @@ void DrawSolidPolyline(const CPixelBuffer& buffer, const POINT* points, std::siz
 }
 
 bool DrawDottedLine(const CPixelBuffer& buffer, POINT from, POINT to, std::uint32_t dot,
-                    std::uint32_t gap) {
+                    std::uint32_t gap, int dotLength, int period) {
     const bool horizontal = from.y == to.y;
     if (!horizontal && from.x != to.x) return false;
     if (buffer.m_width <= 0 || buffer.m_height <= 0) return true;
@@ -222,16 +222,15 @@ bool DrawDottedLine(const CPixelBuffer& buffer, POINT from, POINT to, std::uint3
     i64 lo, hi;
     if (!VisibleSteps(axis, lo, hi)) return true;
 
-    constexpr int kDot = 3, kPeriod = 6;
     const i64 first = start + sign * lo;
     std::uint32_t* p = horizontal ? buffer.Row(static_cast<int>(across)) + first
                                   : buffer.Row(static_cast<int>(first)) + across;
-    int phase = static_cast<int>(lo % kPeriod);  // the pattern runs from the start point
+    int phase = static_cast<int>(lo % period);  // the pattern runs from the start point
     for (i64 n = hi - lo + 1;;) {
-        *p = phase < kDot ? dot : gap;
+        *p = phase < dotLength ? dot : gap;
         if (--n == 0) break;
         p += axis.m_step;
-        if (++phase == kPeriod) phase = 0;
+        if (++phase == period) phase = 0;
     }
     return true;
 }

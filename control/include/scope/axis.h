@@ -57,6 +57,12 @@ public:
     // The pixel of a value on the inner rectangle (the client area less 4 pixels a side).
     int ValueToPixel(double v) const;
 
+    // The DPI the axis draws at: its sizes (inset, ticks, label offsets, font, mark) are given
+    // at 96 and scale to it. The container sets it; a change makes its own font anew, recomputes
+    // the scale and repaints.
+    void SetDpi(int dpi);
+    int GetDpi() const { return m_dpi; }
+
     // A mark at value, drawn over the labels as a small filled arrow of colour at the edge that
     // faces the plot, pointing at it: the trigger's level on a value axis, its crossing on a
     // time axis. Not drawn while value lies outside the range. True when it changed; does not
@@ -96,6 +102,8 @@ private:
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
 
     RECT InnerRect() const;
+    int Scaled(int px) const;  // a size at 96 DPI, at the axis's
+    int m_dpi = 96;
     int InnerLength() const;  // along the axis
     // Whether m_font has a glyph for the micro sign, asked once a font.
     void CheckMicro(HDC dc);

@@ -85,6 +85,11 @@ public:
     const std::wstring& GetUnit() const { return m_unit; }  // as SetName was given it
     void DrawName(HDC dc);
 
+    // The DPI the strip draws at: its sizes are given at 96 and scale to it. The container sets
+    // it; a change makes the fonts and the marker sprite anew, reprojects and repaints.
+    void SetDpi(int dpi);
+    int GetDpi() const { return m_dpi; }
+
     // A short text in the strip's top-right corner, drawn as the name is: the trigger's state.
     // Empty (the default) for none. True when it changed; does not repaint.
     bool SetBadge(const wchar_t* text);
@@ -194,6 +199,11 @@ private:
     struct CPaintCache;
     std::unique_ptr<CPaintCache> m_cache;
 
+    int m_dpi = 96;
+    // The name's offset from the strip's corner, clear of its edge.
+    int NameLeft() const;
+    int NameTop() const;
+
     std::wstring m_name;  // the text DrawName draws
     std::wstring m_unit;
     std::wstring m_badge;     // DrawBadge's
@@ -211,7 +221,7 @@ private:
     int m_measureHeight = 0;
     // Whether the lines on the window are the ones m_measure gives for the client area now.
     bool AreMeasureLinesCurrent(const RECT& client);
-    static void InvertMeasureLine(HDC dc, int x, int height);
+    void InvertMeasureLine(HDC dc, int x, int height) const;
     // A measurement line follows the mouse; the window that had the keyboard focus before.
     bool m_measuring = false;
     HWND m_focusBefore = nullptr;
@@ -239,6 +249,7 @@ private:
     // focus and the host wants the keys, put back by every paint as the selection's is.
     LRESULT OnFocus(UINT, WPARAM, LPARAM, BOOL&);
     void InvertFocusCue();
+    int CueInset() const;  // of the focus cue, from the client area's edge
     bool m_cueShown = false;
     RECT m_cueDrawn = {0, 0, 0, 0};
     bool m_panning = false;

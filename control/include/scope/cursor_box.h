@@ -25,6 +25,8 @@ public:
     // Shows text with the box's top-right corner at the screen point; the text and the size
     // change only when the text does.
     void Show(const std::wstring& text, POINT topRight);
+    // The DPI its padding and column gap scale to: the control's, set before Show.
+    int m_dpi = 96;
     void Hide();
     bool IsShown() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
     const std::wstring& Text() const { return m_text; }
@@ -53,6 +55,7 @@ private:
     void Measure(HDC dc, std::vector<int>& widths, int& rows) const;
 
     std::wstring m_text;
+    int m_sizedAt = 96;  // the DPI the window's size was measured at
     bool m_delta = true;
     bool m_micro = true;
 };

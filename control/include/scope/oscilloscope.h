@@ -113,6 +113,12 @@ public:
     // Places all children for the current client size and visibility settings.
     void RecalcLayout();
 
+    // The DPI of the control's window, as it read it when attached or created and at each
+    // WM_DPICHANGED_AFTERPARENT: GetDpiForWindow where the system has it, else the LOGPIXELSY of
+    // the window's device context; 96 for a DPI-unaware host, which the system scales as a whole.
+    // Every size the control draws is given at 96 DPI and scales to it.
+    int GetDpi() const { return m_dpi; }
+
     // Hands one batch of samples to all channels: values holds one pointer per channel (null
     // for none) to count samples, oldest first; tick is the position one past the newest, at
     // least count. The buffers are borrowed until the next SetData.
@@ -357,6 +363,7 @@ public:
     MESSAGE_HANDLER(WM_PAINT, OnPaint)
     MESSAGE_HANDLER(WM_PRINT, OnPrint)
     MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
+    MESSAGE_HANDLER(kDpiChangedAfterParent, OnDpiChanged)
     REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
 
@@ -368,6 +375,9 @@ private:
     // The wake-up that QueueData posts to the control's window, at most one at a time: in the
     // range private to a window class (WM_USER + 0x5810), which no static window's message uses.
     static constexpr UINT kQueueMessage = 0x5C10;
+    // WM_DPICHANGED_AFTERPARENT, which older SDK headers lack: the system sends it to child
+    // windows after their top-level window moved to a monitor of another DPI.
+    static constexpr UINT kDpiChangedAfterParent = 0x02E3;
 
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     // Takes the cursor readout's line and window away with the control's window.
@@ -383,6 +393,11 @@ private:
     // The picture of the control, each child included, into the device context in wParam.
     LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);
     void CreateChildren();
+    // Reads the window's DPI and, when it changed, gives it to every child, lays them out again
+    // and repaints.
+    LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, BOOL&);
+    void ApplyDpi(int dpi);
+    int ReadDpi() const;
     // Sends the parent a WM_NOTIFY of code with header, which it fills in, at the head of its
     // note; nothing without a parent.
     void NotifyParent(NMHDR& header, UINT code);
@@ -454,6 +469,7 @@ private:
     // What SetColors stored last, or the defaults: GetColors gives it, and the control's own
     // background is painted from it.
     COscilloscopeColors m_colors;
+    int m_dpi = 96;                           // of the window, read by ReadDpi
     CTimeMapping m_timeMapping = {0.0, 0.0};  // SetSampleRate's, read by the axes and channels
     COscilloscopeFeed m_feed;  // what is shown: borrowed or owned samples, frozen or live
     // QueueData's batches on their way to m_feed; open while the window exists.

@@ -22,6 +22,8 @@ public:
     bool CreatePopup(HWND owner);
     // Shows text beside the screen point, on the other side of it where the monitor ends.
     void Show(const std::wstring& text, POINT screen);
+    // The DPI its padding and its offset from the mouse scale to: the control's, set before Show.
+    int m_dpi = 96;
     void Hide();
     // Whether it is on screen, and the text Show gave it last.
     bool IsShown() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }

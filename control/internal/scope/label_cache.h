@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "scope/core/dpi.h"
 #include "scope/core/ticks.h"
 
-// The font the axes label with and the strips write their names in: 12 pixels of Arial. The
-// caller owns it.
-inline HFONT CreateLabelFont() {
+// The font the axes label with and the strips write their names in: 12 pixels of Arial at 96
+// DPI, as many scaled pixels at dpi. The caller owns it.
+inline HFONT CreateLabelFont(int dpi = kBaseDpi) {
     LOGFONT font = {};
-    font.lfHeight = 12;
+    font.lfHeight = ScaleToDpi(12, dpi);
     lstrcpyn(font.lfFaceName, L"Arial", LF_FACESIZE);
     return ::CreateFontIndirect(&font);
 }

@@ -30,8 +30,9 @@ struct COscilloscopeChannelModel {
     // The summary of the owned samples that m_values may point into; null for borrowed ones. It
     // is used only while m_values points into the samples it summarises.
     const CSampleSummary* m_summary = nullptr;
-    bool m_decimated = false;        // m_points holds m_pointCount column-reduced points
-    std::uint32_t m_pointCount = 0;  // set by UpdatePoints; m_count unless decimated
+    bool m_decimated = false;          // m_points holds m_pointCount column-reduced points
+    std::uint32_t m_pointCount = 0;    // set by UpdatePoints; m_count unless decimated
+    int m_markerReach = kMarkerReach;  // how far a marker reaches, at the window's DPI
     COLORREF m_backColor;
     COLORREF m_lineColor;  // the trace, and the outline of markers
     COLORREF m_gridColor;

@@ -61,10 +61,12 @@ constexpr int kDecimatedMarkerSpacing = 7;
 
 // Calls draw(p) for every point of points whose marker can show, in order: not kNoPoint, within
 // kMarkerReach of the client area, not the point just before it again, and in a decimated trace
-// kDecimatedMarkerSpacing columns from the last one drawn.
+// kDecimatedMarkerSpacing columns from the last one drawn. A window at another DPI passes both
+// as its markers are sized.
 template <class Draw>
 void ForEachMarkerPoint(const POINT* points, std::uint32_t count, bool decimated,
-                        const RECT& client, Draw&& draw) {
+                        const RECT& client, Draw&& draw, int reach = kMarkerReach,
+                        int spacing = kDecimatedMarkerSpacing) {
     bool spaced = false;  // a decimated trace has drawn a marker, at x lastX
     std::int64_t lastX = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -72,14 +74,14 @@ void ForEachMarkerPoint(const POINT* points, std::uint32_t count, bool decimated
         if (IsNoPoint(p)) continue;  // a sample that is not finite
         // A marker wholly outside the client area would draw nothing, and one at the point just
         // drawn would draw the same pixels again (nothing else was drawn in between).
-        if (p.x < client.left - kMarkerReach || p.x > client.right + kMarkerReach ||
-            p.y < client.top - kMarkerReach || p.y > client.bottom + kMarkerReach)
+        if (p.x < client.left - reach || p.x > client.right + reach || p.y < client.top - reach ||
+            p.y > client.bottom + reach)
             continue;
         if (i > 0 && p.x == points[i - 1].x && p.y == points[i - 1].y) continue;
         if (decimated) {
             // Either direction of X: a view may run from right to left.
             const std::int64_t distance = std::int64_t{p.x} - lastX;
-            if (spaced && (distance < 0 ? -distance : distance) < kDecimatedMarkerSpacing) continue;
+            if (spaced && (distance < 0 ? -distance : distance) < spacing) continue;
             spaced = true;
             lastX = p.x;
         }

@@ -50,6 +50,7 @@ void DrawSolidPolyline(const CPixelBuffer& buffer, const POINT* points, std::siz
 // start point up to, not including, the end point, three pixels dot, then three pixels gap,
 // counted from the start point even where it lies outside the buffer. Only horizontal and
 // vertical lines (two equal points draw nothing); false, drawing nothing, for any other. The
-// same pixels as GDI for any int32 ends but one at INT32_MAX, for which GDI draws nothing.
+// same pixels as GDI for any int32 ends but one at INT32_MAX, for which GDI draws nothing. At
+// another DPI the dots are dotLength pixels, one every period pixels, as a styled pen draws them.
 bool DrawDottedLine(const CPixelBuffer& buffer, POINT from, POINT to, std::uint32_t dot,
-                    std::uint32_t gap);
+                    std::uint32_t gap, int dotLength = 3, int period = 6);

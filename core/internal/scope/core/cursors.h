@@ -23,8 +23,8 @@ bool CursorColumn(const COscilloscopeChannelModel& channel, int width, double po
                   int& column);
 
 // The cursor (0 or 1) whose line column x grabs: the nearer of those shown within kCursorGrip
-// columns, the first where both are as near; -1 for none.
-int GrabbedCursor(int x, const bool (&shown)[2], const int (&columns)[2]);
+// columns (grip, at a window's DPI), the first where both are as near; -1 for none.
+int GrabbedCursor(int x, const bool (&shown)[2], const int (&columns)[2], int grip = kCursorGrip);
 
 // Where a drag to column x puts a cursor: on the sample position nearest to the column's centre
 // when the channel projects that position onto the column, else on the centre itself, so that a

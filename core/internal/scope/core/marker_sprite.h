@@ -12,14 +12,17 @@
 
 class CMarkerSprite {
 public:
-    // The captures are kSize x kSize pixels with the marker's point at (kOrigin, kOrigin).
-    static constexpr int kSize = 24;
-    static constexpr int kOrigin = 12;
+    // The captures are kSize x kSize pixels with the marker's point at (kOrigin, kOrigin): room
+    // for the markers up to three times their size at 96 DPI.
+    static constexpr int kSize = 40;
+    static constexpr int kOrigin = 20;
 
     // True when the sprite holds the marker of this style and these colours.
     bool Holds(int style, COLORREF line, COLORREF fill) const {
         return m_valid && m_style == style && m_line == line && m_fill == fill;
     }
+    // Holds no marker any more: the next paint captures it anew (at another DPI, say).
+    void Forget() { m_valid = false; }
     // Takes the marker from two drawings of it over different backgrounds (rows of kSize
     // pixels, top-down): the pixels that agree are the marker's.
     void Capture(int style, COLORREF line, COLORREF fill, const std::uint32_t* over1,
