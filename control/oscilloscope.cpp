@@ -111,11 +111,30 @@ void COscilloscope::CreateChildren() {
 }
 
 void COscilloscope::RecalcLayout() {
+    m_valueAxisWidth = m_timeAxisHeight = 0;
+    PlaceChildren();
+    if (m_fitLabels) FitLabels();
+    // The trigger's state stands in the corner of the top strip shown; hidden strips show no
+    // measurements.
+    UpdateTriggerMarks();
+    if (m_measurementsVisible) RefreshMeasurements();
+    PresentFresh();
+    m_cursors.Refresh();  // the shown channels and the top strip's corner
+}
+
+CLayoutSizes COscilloscope::PlacedSizes() const {
+    CLayoutSizes sizes;
+    if (m_valueAxisWidth) sizes.m_valueAxisWidth = m_valueAxisWidth;
+    if (m_timeAxisHeight) sizes.m_timeAxisHeight = m_timeAxisHeight;
+    return sizes;
+}
+
+void COscilloscope::PlaceChildren() {
     RECT client = {};
     GetClientRect(&client);
     const COscilloscopeLayout layout =
         ComputeLayout(client.right, client.bottom, m_channelVisible, m_topAxisVisible,
-                      m_bottomAxisVisible, m_leftAxesVisible, m_rightAxesVisible);
+                      m_bottomAxisVisible, m_leftAxesVisible, m_rightAxesVisible, PlacedSizes());
     for (int i = 0; i < kChannelCount; ++i) {
         MoveChild(m_channels[i], layout.m_channels[i]);
         MoveChild(m_leftAxes[i], layout.m_leftAxes[i]);
@@ -123,12 +142,44 @@ void COscilloscope::RecalcLayout() {
     }
     MoveChild(m_topAxis, layout.m_topAxis);
     MoveChild(m_bottomAxis, layout.m_bottomAxis);
-    // The trigger's state stands in the corner of the top strip shown; hidden strips show no
-    // measurements.
-    UpdateTriggerMarks();
-    if (m_measurementsVisible) RefreshMeasurements();
-    PresentFresh();
-    m_cursors.Refresh();  // the shown channels and the top strip's corner
+}
+
+bool COscilloscope::FitLabels() {
+    RECT client = {};
+    GetClientRect(&client);
+    const CLayoutSizes placed = PlacedSizes();
+    // Labels never take more than a quarter of the width a side, nor of the height; beyond that
+    // the rule of a paint holds again and leaves out what would be cut.
+    const int widest = std::max(placed.m_valueAxisWidth, int{client.right} / 4);
+    const int highest = std::max(placed.m_timeAxisHeight, int{client.bottom} / 4);
+    bool grown = false;
+    // A layout changes what the next one measures only through the strips' height, which only
+    // a higher time axis lowers: two rounds settle, the third is a guard.
+    for (int round = 0; round < 3; ++round) {
+        const CLayoutSizes now = PlacedSizes();
+        int width = now.m_valueAxisWidth, height = now.m_timeAxisHeight;
+        for (int i = 0; i < kChannelCount; ++i) {
+            if (!m_channelVisible[i]) continue;
+            if (m_leftAxesVisible) width = std::max(width, m_leftAxes[i].FitExtent());
+            if (m_rightAxesVisible) width = std::max(width, m_rightAxes[i].FitExtent());
+        }
+        if (m_topAxisVisible) height = std::max(height, m_topAxis.FitExtent());
+        if (m_bottomAxisVisible) height = std::max(height, m_bottomAxis.FitExtent());
+        width = std::min(width, widest);
+        height = std::min(height, highest);
+        if (width == now.m_valueAxisWidth && height == now.m_timeAxisHeight) break;
+        m_valueAxisWidth = width;
+        m_timeAxisHeight = height;
+        PlaceChildren();
+        grown = true;
+    }
+    return grown;
+}
+
+void COscilloscope::SetAxesFitLabels(bool on) {
+    if (on == m_fitLabels) return;
+    m_fitLabels = on;
+    if (m_hWnd) RecalcLayout();
 }
 
 void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std::uint32_t count) {
@@ -322,13 +373,17 @@ void COscilloscope::Show(const CFeedView& view) {
         leftChanged[i] = m_leftAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
         rightChanged[i] = m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
     }
+    bool anyChanged = topChanged || bottomChanged;
     for (int i = 0; i < kChannelCount; ++i) {
         m_fresh |= BitOf(m_channels[i]);
         if (leftChanged[i]) m_fresh |= BitOf(m_leftAxes[i]);
         if (rightChanged[i]) m_fresh |= BitOf(m_rightAxes[i]);
+        anyChanged = anyChanged || leftChanged[i] || rightChanged[i];
     }
     if (topChanged) m_fresh |= BitOf(m_topAxis);
     if (bottomChanged) m_fresh |= BitOf(m_bottomAxis);
+    // New ranges may bring wider labels; only growing, so that the strips stand still.
+    if (m_fitLabels && anyChanged) FitLabels();
     UpdateTriggerMarks();
     if (m_measurementsVisible) UpdateMeasurements(false);  // the strips are fresh already
     PresentFresh();
@@ -673,5 +728,11 @@ void COscilloscope::ShowRanges() {
         m_bottomAxis.SetRange(m_channels[i].m_xMin, m_channels[i].m_xMax);
         InvalidateChild(m_bottomAxis);
         break;
+    }
+    if (m_fitLabels) {
+        // A zoom is the user's: the axes fit its ranges anew, narrower too.
+        m_valueAxisWidth = m_timeAxisHeight = 0;
+        PlaceChildren();
+        FitLabels();
     }
 }

@@ -22,7 +22,8 @@
 #include "scope/cursors.h"
 #include "scope/readout.h"
 
-class ICsvSink;  // where SaveData's text goes
+class ICsvSink;       // where SaveData's text goes
+struct CLayoutSizes;  // what the layout gives the axes
 
 // The code of the WM_NOTIFY that the control sends its parent after every zoom, zoom history step
 // and clearing of the history: the NMHDR's hwndFrom is the control's window, idFrom its control
@@ -140,6 +141,17 @@ public:
     void SetZoomMode(int mode);
     void SetZoomEnabled(bool enabled);
     void SetLastPoints(int points);
+
+    // With fitting on, the value axes widen to their widest label and the time axes grow to
+    // their labels' height, so that none is left out for want of room across the axis (a label
+    // that the ends of an axis would cut still goes, as it does without). The strips keep
+    // aligned: every value axis takes the same width. Sizes only grow while samples flow, so
+    // that the strips do not jump with each new range; RecalcLayout, SetAxesFitLabels and each
+    // zoom or history step fit them anew, down to the default geometry at the least. Neither
+    // takes more than a quarter of the control's width or height. Off (the default), the
+    // axes keep their sizes.
+    void SetAxesFitLabels(bool on);
+    bool GetAxesFitLabels() const { return m_fitLabels; }
 
     // The zoom history: whether In and Out have a step to take, and forgetting every step (the
     // parent is told, as after a zoom).
@@ -383,6 +395,13 @@ private:
     // The picture of the control, each child included, into the device context in wParam.
     LRESULT OnPrintClient(UINT, WPARAM, LPARAM, BOOL&);
     void CreateChildren();
+    // The sizes the children are placed with.
+    CLayoutSizes PlacedSizes() const;
+    // Moves the children to the layout of PlacedSizes.
+    void PlaceChildren();
+    // Grows the placed sizes to what the shown axes' labels need and places the children
+    // again; true when they grew.
+    bool FitLabels();
     // Sends the parent a WM_NOTIFY of code with header, which it fills in, at the head of its
     // note; nothing without a parent.
     void NotifyParent(NMHDR& header, UINT code);
@@ -472,6 +491,11 @@ private:
     bool m_triggerNote = false;         // a frame shown inside a drain waits to be told
     double m_cursorShift = 0.0;         // how far frames moved the cursors, not yet applied
     unsigned m_interaction = 0;
+    bool m_fitLabels = false;
+    // The value axes' width and the time axes' height the children are placed with: 0 for the
+    // default geometry, more where fitted labels need it.
+    int m_valueAxisWidth = 0;
+    int m_timeAxisHeight = 0;
     // The wheel's gesture under way: its kind (0 time zoom, 1 value zoom, 2 pan), its strip and
     // when its last step came.
     int m_wheelKind = -1;
