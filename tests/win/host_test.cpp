@@ -100,8 +100,15 @@ TEST_F(Host, TooLowForTheAxesGivesEmptyChannels) {
     Resize(m_host, 400, 300);
     m_host.Feed();
     Pump();
-    EXPECT_PRED2(IsSame, PlaceOf(m_host.m_scope.m_channels[7]), (RECT{54, 246, 346, 269}));
-    EXPECT_GT(m_host.m_scope.m_channels[7].m_points[0].y, 0);
+    // The axes fit their labels, which those of a few samples may make wider than the default.
+    COscilloscope& scope = m_host.m_scope;
+    CLayoutSizes sizes;
+    sizes.m_valueAxisWidth = PlaceOf(scope.m_leftAxes[7]).right;
+    ExpectLaidOut(scope,
+                  ComputeLayout(400, 300, scope.m_channelVisible, true, true, true, true, sizes));
+    const RECT strip = PlaceOf(scope.m_channels[7]);
+    EXPECT_GT(strip.bottom, strip.top);
+    EXPECT_GT(scope.m_channels[7].m_points[0].y, 0);
 }
 
 // Channels 3 to 8 are the same wave, each 25 of its 200 positions a period later.
