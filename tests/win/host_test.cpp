@@ -216,6 +216,30 @@ TEST_F(Host, TheWheelOverAStripZoomsIt) {
     EXPECT_NEAR(strip.m_xMax - strip.m_xMin, width, 1e-9);
 }
 
+// With a strip holding the keyboard, the window's own keys still act on the window, and the
+// control's keys stay the strip's.
+TEST_F(Host, AFocusedStripLeavesTheWindowItsOwnKeys) {
+    for (int t = 0; t < CHostWindow::kPoints; ++t) m_host.Feed();
+    COscilloscope& scope = m_host.m_scope;
+    EXPECT_EQ(scope.GetInteraction(), unsigned{oiWheelZoom | oiPan | oiKeyboard});
+    const HWND strip = scope.m_channels[2].m_hWnd;
+    MSG space = {strip, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
+    ASSERT_FALSE(scope.IsFrozen());
+    EXPECT_TRUE(m_host.PreTranslateMessage(&space));
+    EXPECT_TRUE(scope.IsFrozen());
+    MSG level = {strip, WM_KEYDOWN, VK_PRIOR, 0, 0, {}};
+    const double before = scope.GetTrigger().m_level;
+    EXPECT_TRUE(m_host.PreTranslateMessage(&level));
+    EXPECT_DOUBLE_EQ(scope.GetTrigger().m_level, before + 0.1);
+    for (const WPARAM strips : {WPARAM{VK_LEFT}, WPARAM{VK_UP}, WPARAM{VK_BACK}, WPARAM{VK_HOME}}) {
+        MSG key = {strip, WM_KEYDOWN, strips, 0, 0, {}};
+        EXPECT_FALSE(m_host.PreTranslateMessage(&key)) << strips;
+    }
+    // Not a strip of this window: left alone.
+    MSG other = {m_host.m_hWnd, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
+    EXPECT_FALSE(m_host.PreTranslateMessage(&other));
+}
+
 // The command line: the options, each with a number above 0 (the trigger with a mode), in any
 // order; anything else is refused.
 TEST(HostOptions, ParsesTheOptionsAndRefusesTheRest) {
