@@ -1,6 +1,7 @@
 #include "scope/axis.h"
 
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <vector>
 
@@ -281,6 +282,40 @@ void COscilloscopeAxis::Walk(const CTickList& ticks, const RECT& r, TLine&& line
         tick(pos, t.IsMajor() ? major : minor);
         if (t.IsMajor()) text(pos, t.m_value, ticks.Labels()[t.m_label]);
     }
+}
+
+int COscilloscopeAxis::FitExtent() const {
+    if (!m_hWnd || !m_font || !m_state) return 0;
+    const CClientDC dc(m_hWnd);
+    if (!dc) return 0;
+    CSelection selectedFont(dc, m_font);
+    TEXTMETRIC metrics = {};
+    if (!::GetTextMetrics(dc, &metrics)) return 0;
+    RECT client = {};
+    ::GetClientRect(m_hWnd, &client);
+    const bool top = m_horizontal && m_topRight, right = !m_horizontal && m_topRight;
+    // What the tightest label leaves of the window beyond it, on the side away from the plot:
+    // the labels stand against the plot's edge, so the extent less that is what they need.
+    int slack = INT_MAX;
+    Walk(
+        m_state->m_ticks, InnerRect(), [](int, int, int, int) {},
+        [&](int, double, const wchar_t* text, int length, RECT box, UINT format) {
+            SIZE size = {};
+            int rows[2] = {};
+            if (!::GetTextExtentPoint32(dc, text, length, &size)) return;
+            InkedRows(dc, metrics, text, length, rows);
+            const RECT r = TextRect(box, format, size, rows);
+            // One that the ends of the axis cut goes whatever the extent.
+            if (m_horizontal ? r.left < 0 || r.right > client.right
+                             : r.top < 0 || r.bottom > client.bottom)
+                return;
+            const int room = m_horizontal ? (top ? r.top : client.bottom - r.bottom)
+                                          : (right ? client.right - r.right : r.left);
+            slack = std::min(slack, room);
+        });
+    if (slack == INT_MAX) return 0;
+    const int extent = m_horizontal ? client.bottom : client.right;
+    return std::max(0, extent - slack);
 }
 
 void COscilloscopeAxis::DoPaint(HDC dc) {

@@ -156,11 +156,30 @@ LRESULT COscilloscope::OnDpiChanged(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 void COscilloscope::RecalcLayout() {
+    if (!m_fitLabels) m_valueAxisWidth = m_timeAxisHeight = 0;
+    PlaceChildren();
+    if (m_fitLabels) FitLabels(true);
+    // The trigger's state stands in the corner of the top strip shown; hidden strips show no
+    // measurements.
+    UpdateTriggerMarks();
+    if (m_measurementsVisible) RefreshMeasurements();
+    PresentFresh();
+    m_cursors.Refresh();  // the shown channels and the top strip's corner
+}
+
+CLayoutSizes COscilloscope::PlacedSizes() const {
+    CLayoutSizes sizes = LayoutSizesAt(m_dpi);
+    if (m_valueAxisWidth) sizes.m_valueAxisWidth = m_valueAxisWidth;
+    if (m_timeAxisHeight) sizes.m_timeAxisHeight = m_timeAxisHeight;
+    return sizes;
+}
+
+void COscilloscope::PlaceChildren() {
     RECT client = {};
     GetClientRect(&client);
-    const COscilloscopeLayout layout = ComputeLayout(
-        client.right, client.bottom, m_channelVisible, m_topAxisVisible, m_bottomAxisVisible,
-        m_leftAxesVisible, m_rightAxesVisible, LayoutSizesAt(m_dpi));
+    const COscilloscopeLayout layout =
+        ComputeLayout(client.right, client.bottom, m_channelVisible, m_topAxisVisible,
+                      m_bottomAxisVisible, m_leftAxesVisible, m_rightAxesVisible, PlacedSizes());
     for (int i = 0; i < kChannelCount; ++i) {
         MoveChild(m_channels[i], layout.m_channels[i]);
         MoveChild(m_leftAxes[i], layout.m_leftAxes[i]);
@@ -168,12 +187,47 @@ void COscilloscope::RecalcLayout() {
     }
     MoveChild(m_topAxis, layout.m_topAxis);
     MoveChild(m_bottomAxis, layout.m_bottomAxis);
-    // The trigger's state stands in the corner of the top strip shown; hidden strips show no
-    // measurements.
-    UpdateTriggerMarks();
-    if (m_measurementsVisible) RefreshMeasurements();
-    PresentFresh();
-    m_cursors.Refresh();  // the shown channels and the top strip's corner
+}
+
+bool COscilloscope::FitLabels(bool shrink) {
+    RECT client = {};
+    GetClientRect(&client);
+    const CLayoutSizes standard = LayoutSizesAt(m_dpi);
+    // Labels never take more than a quarter of the width a side, nor of the height; beyond that
+    // the rule of a paint holds again and leaves out what would be cut.
+    const int widest = std::max(standard.m_valueAxisWidth, int{client.right} / 4);
+    const int highest = std::max(standard.m_timeAxisHeight, int{client.bottom} / 4);
+    bool changed = false;
+    // What a label needs does not depend on its own axis's extent across, and a layout changes
+    // the next one's ticks only through the strips' height, which the time axes' height sets:
+    // two rounds settle, the third is a guard.
+    for (int round = 0; round < 3; ++round) {
+        const CLayoutSizes now = PlacedSizes();
+        int width = shrink ? standard.m_valueAxisWidth : now.m_valueAxisWidth;
+        int height = shrink ? standard.m_timeAxisHeight : now.m_timeAxisHeight;
+        for (int i = 0; i < kChannelCount; ++i) {
+            if (!m_channelVisible[i]) continue;
+            if (m_leftAxesVisible) width = std::max(width, m_leftAxes[i].FitExtent());
+            if (m_rightAxesVisible) width = std::max(width, m_rightAxes[i].FitExtent());
+        }
+        if (m_topAxisVisible) height = std::max(height, m_topAxis.FitExtent());
+        if (m_bottomAxisVisible) height = std::max(height, m_bottomAxis.FitExtent());
+        width = std::min(width, widest);
+        height = std::min(height, highest);
+        if (width == now.m_valueAxisWidth && height == now.m_timeAxisHeight) break;
+        m_valueAxisWidth = width;
+        m_timeAxisHeight = height;
+        PlaceChildren();
+        changed = true;
+    }
+    if (changed) m_fittedAt = Now();
+    return changed;
+}
+
+void COscilloscope::SetAxesFitLabels(bool on) {
+    if (on == m_fitLabels) return;
+    m_fitLabels = on;
+    if (m_hWnd) RecalcLayout();
 }
 
 void COscilloscope::SetData(std::uint32_t tick, const double* const* values, std::uint32_t count) {
@@ -367,13 +421,23 @@ void COscilloscope::Show(const CFeedView& view) {
         leftChanged[i] = m_leftAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
         rightChanged[i] = m_rightAxes[i].SetRange(channel.m_yMin, channel.m_yMax);
     }
+    bool anyChanged = topChanged || bottomChanged;
     for (int i = 0; i < kChannelCount; ++i) {
         m_fresh |= BitOf(m_channels[i]);
         if (leftChanged[i]) m_fresh |= BitOf(m_leftAxes[i]);
         if (rightChanged[i]) m_fresh |= BitOf(m_rightAxes[i]);
+        anyChanged = anyChanged || leftChanged[i] || rightChanged[i];
     }
     if (topChanged) m_fresh |= BitOf(m_topAxis);
     if (bottomChanged) m_fresh |= BitOf(m_bottomAxis);
+    // New ranges may bring wider labels, fitted at once; narrower ones wait until kFitShrinkMs
+    // after the last change, measured again with each view until then, so that the strips do
+    // not jump with every range that flowing samples bring.
+    if (m_fitLabels && (anyChanged || m_fitDue)) {
+        const bool shrink = Now() - m_fittedAt >= kFitShrinkMs;
+        FitLabels(shrink);
+        m_fitDue = !shrink;
+    }
     UpdateTriggerMarks();
     if (m_measurementsVisible) UpdateMeasurements(false);  // the strips are fresh already
     PresentFresh();
@@ -719,4 +783,6 @@ void COscilloscope::ShowRanges() {
         InvalidateChild(m_bottomAxis);
         break;
     }
+    // A zoom is the user's: the axes fit its ranges at once, narrower too.
+    if (m_fitLabels) FitLabels(true);
 }

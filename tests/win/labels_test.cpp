@@ -1,6 +1,7 @@
 // Time labels on the time axes and the channels' names, painted into DIB sections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -429,6 +430,149 @@ TEST_F(ControlLabels, TheControlNamesAChannelInRangeAndRepaintsIt) {
     EXPECT_TRUE(scope.m_channels[0].GetName().empty());
     ASSERT_TRUE(scope.SetChannelName(1, nullptr));
     EXPECT_TRUE(scope.m_channels[1].GetName().empty());
+}
+
+// A value axis's major ticks, each with whether its label's ink stands beside it: a pixel of the
+// label's column, in the rows about the tick, that is not the background. The major ticks are
+// the line's pixels of a column that only they reach.
+struct CMajorTick {
+    int m_row;
+    bool m_labelled;
+};
+std::vector<CMajorTick> MajorTicks(COscilloscopeAxis& axis) {
+    RECT client;
+    axis.GetClientRect(&client);
+    CDib dib(client.right, client.bottom);
+    axis.DoPaint(dib.dc());
+    const bool right = axis.m_topRight;
+    const int tickColumn = right ? 4 + 8 : client.right - 4 - 8;
+    const int from = right ? 4 + 12 : 0, to = right ? client.right : client.right - 4 - 12;
+    std::vector<CMajorTick> ticks;
+    for (int y = 0; y < client.bottom; ++y) {
+        if (dib.Pixel(tickColumn, y) != axis.m_lineColor) continue;
+        bool ink = false;
+        for (int row = std::max(0, y - 3); row <= std::min(y + 3, int{client.bottom} - 1); ++row)
+            for (int x = from; x < to; ++x) ink = ink || dib.Pixel(x, row) != axis.m_backColor;
+        ticks.push_back({y, ink});
+    }
+    return ticks;
+}
+
+int Labelled(const std::vector<CMajorTick>& ticks) {
+    return static_cast<int>(std::count_if(ticks.begin(), ticks.end(),
+                                          [](const CMajorTick& t) { return t.m_labelled; }));
+}
+
+// Whether every major tick with room for its label's half height above and below has one.
+bool InnerTicksLabelled(const std::vector<CMajorTick>& ticks, int height) {
+    for (const CMajorTick& t : ticks)
+        if (t.m_row >= 8 && t.m_row + 8 <= height && !t.m_labelled) return false;
+    return true;
+}
+
+TEST_F(ControlLabels, FittedValueAxesWidenToTheirWidestLabelAndKeepTheStripsAligned) {
+    const struct {
+        const char* what;
+        double (*sample)(int k);
+    } cases[] = {
+        {"a flat line at 1e300", [](int) { return 1e300; }},
+        {"values around -1000.2", [](int k) { return -1000.2 + 0.05 * std::sin(k * 0.1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COscilloscope scope;
+        const HWND window = NewStatic();
+        ASSERT_TRUE(scope.SubclassWindow(window));
+        scope.m_rightAxesVisible = true;
+        scope.m_rangeReset = true;  // the range of these samples alone
+        for (int i = 0; i < 2; ++i) scope.m_channelVisible[i] = true;
+        scope.RecalcLayout();
+        std::vector<double> samples(100);
+        for (int k = 0; k < 100; ++k) samples[k] = c.sample(k);
+        const double* values[kChannelCount] = {samples.data(), samples.data()};
+        scope.SetData(100, values, 100);
+        // Without fitting labels are left out: the default axes are too narrow for them.
+        const int unfitted = Labelled(MajorTicks(scope.m_leftAxes[0]));
+        EXPECT_FALSE(scope.GetAxesFitLabels());
+
+        scope.SetAxesFitLabels(true);
+        EXPECT_TRUE(scope.GetAxesFitLabels());
+        EXPECT_GT(Labelled(MajorTicks(scope.m_leftAxes[0])), unfitted);
+        for (int i = 0; i < 2; ++i)
+            for (COscilloscopeAxis* axis : {&scope.m_leftAxes[i], &scope.m_rightAxes[i]}) {
+                const std::vector<CMajorTick> ticks = MajorTicks(*axis);
+                EXPECT_GE(Labelled(ticks), 1);
+                EXPECT_TRUE(InnerTicksLabelled(ticks, PlaceOf(*axis).bottom - PlaceOf(*axis).top));
+            }
+        const int width = PlaceOf(scope.m_leftAxes[0]).right;
+        EXPECT_GT(width, 50);
+        CLayoutSizes sizes;
+        sizes.m_valueAxisWidth = width;
+        ExpectLaidOut(
+            scope, ComputeLayout(400, 300, scope.m_channelVisible, false, true, true, true, sizes));
+
+        // Off again: the default geometry.
+        scope.SetAxesFitLabels(false);
+        ExpectLaidOut(scope,
+                      ComputeLayout(400, 300, scope.m_channelVisible, false, true, true, true));
+        ::DestroyWindow(window);
+    }
+}
+
+TEST_F(ControlLabels, FittedAxesGrowAtOnceAndNarrowAfterAWhileOrOnALayoutOrAZoom) {
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(m_static));
+    scope.SetAxesFitLabels(true);
+    scope.m_rangeReset = true;
+    // Labels that fit the default axes leave the default geometry.
+    ShowAndFeed(scope);
+    const auto laidOutAtDefault = [&] {
+        return PlaceOf(scope.m_leftAxes[0]).right == 50 &&
+               PlaceOf(scope.m_bottomAxis).bottom - PlaceOf(scope.m_bottomAxis).top == 25;
+    };
+    EXPECT_TRUE(laidOutAtDefault());
+    ExpectLaidOut(scope, ComputeLayout(400, 300, scope.m_channelVisible, false, true, true, false));
+
+    std::vector<double> wide(100, -1000.2);
+    for (int k = 0; k < 100; ++k) wide[k] += 0.05 * std::sin(k * 0.1);
+    const double* values[kChannelCount] = {wide.data()};
+    scope.SetData(200, values, 100);
+    const int grown = PlaceOf(scope.m_leftAxes[0]).right;
+    EXPECT_GT(grown, 50);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(PlaceOf(scope.m_leftAxes[i]).right, grown) << i;
+    const std::vector<CMajorTick> ticks = MajorTicks(scope.m_leftAxes[0]);
+    EXPECT_GE(Labelled(ticks), 2);
+    const RECT axis = PlaceOf(scope.m_leftAxes[0]);
+    EXPECT_TRUE(InnerTicksLabelled(ticks, axis.bottom - axis.top));
+
+    // Narrow labels again while samples flow: the width stays for a while, so that the strips
+    // do not jump, and then narrows with a later view.
+    const std::uint64_t grownAt = ::GetTickCount64();
+    scope.SetData(300, m_values, 100);
+    if (::GetTickCount64() - grownAt < COscilloscope::kFitShrinkMs / 2) {
+        EXPECT_EQ(PlaceOf(scope.m_leftAxes[0]).right, grown);
+    }
+    std::uint32_t tick = 300;
+    for (const std::uint64_t until = ::GetTickCount64() + 20000;
+         !laidOutAtDefault() && ::GetTickCount64() < until;) {
+        ::Sleep(50);
+        scope.SetData(tick += 100, m_values, 100);
+    }
+    EXPECT_TRUE(laidOutAtDefault());
+    // A layout fits at once.
+    scope.SetData(tick += 100, values, 100);
+    ASSERT_GT(PlaceOf(scope.m_leftAxes[0]).right, 50);
+    scope.SetData(tick += 100, m_values, 100);
+    scope.RecalcLayout();
+    EXPECT_TRUE(laidOutAtDefault());
+
+    // So does a zoom: out of the wide values' view, back to narrow labels.
+    scope.SetData(tick += 100, values, 100);
+    ASSERT_GT(PlaceOf(scope.m_leftAxes[0]).right, 50);
+    scope.SetData(tick += 100, m_values, 100);
+    const POINT a = {10, 5}, b = {200, 50};
+    scope.ZoomToRect(&a, &b);
+    EXPECT_TRUE(laidOutAtDefault());
 }
 
 }  // namespace

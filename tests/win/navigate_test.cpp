@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "scope/core/scale.h"
@@ -264,3 +265,107 @@ TEST_F(Wheel, TheFocusCueComesAndGoesWithTheFocus) {
 }
 
 }  // namespace
+
+// The control with the keyboard in a dialog between two buttons: the focused strip takes the
+// arrows, and Tab, Shift + Tab and Enter stay the dialog's.
+std::vector<WPARAM> g_commands;
+
+INT_PTR CALLBACK DialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND) {
+        g_commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// A modeless dialog of three controls in tab order: "Before" (the default button), an empty
+// static of 400 x 300 for the control (id 100), "After".
+HWND CreateTestDialog() {
+    alignas(4) static WORD words[256];
+    WORD* w = words;
+    const auto align = [&] {
+        while ((reinterpret_cast<std::uintptr_t>(w) & 3) != 0) *w++ = 0;
+    };
+    const auto text = [&](const wchar_t* s) {
+        while (*s) *w++ = static_cast<WORD>(*s++);
+        *w++ = 0;
+    };
+    DLGTEMPLATE* dialog = reinterpret_cast<DLGTEMPLATE*>(w);
+    *dialog = {WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 3, 0, 0, 320, 240};
+    w = reinterpret_cast<WORD*>(dialog + 1);
+    *w++ = 0;  // no menu
+    *w++ = 0;  // the dialog class
+    text(L"Keys");
+    *w++ = 8;
+    text(L"MS Sans Serif");
+    const struct {
+        DWORD style;
+        short x, y, cx, cy;
+        WORD id, kind;  // 0x0080 a button, 0x0082 a static
+        const wchar_t* title;
+    } items[] = {{WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 4, 40, 14, IDOK, 0x0080,
+                  L"Before"},
+                 {WS_CHILD | WS_VISIBLE, 4, 22, 267, 195, 100, 0x0082, L""},
+                 {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 4, 220, 40, 14, 101, 0x0080, L"After"}};
+    for (const auto& item : items) {
+        align();
+        DLGITEMTEMPLATE* t = reinterpret_cast<DLGITEMTEMPLATE*>(w);
+        *t = {item.style, 0, item.x, item.y, item.cx, item.cy, item.id};
+        w = reinterpret_cast<WORD*>(t + 1);
+        *w++ = 0xFFFF;
+        *w++ = item.kind;
+        text(item.title);
+        *w++ = 0;  // no creation data
+    }
+    return ::CreateDialogIndirectW(::GetModuleHandleW(nullptr), dialog, nullptr, DialogProc);
+}
+
+TEST(DialogKeys, TabAndEnterStayTheDialogsWhileAStripHasTheKeyboard) {
+    const HWND dialog = CreateTestDialog();
+    ASSERT_TRUE(dialog);
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(::GetDlgItem(dialog, 100)));
+    scope.SetInteraction(oiKeyboard);
+    scope.SetChannelVisible(0, true);
+    scope.SetChannelVisible(1, true);
+    std::vector<double> samples(100);
+    for (int k = 0; k < 100; ++k) samples[k] = std::sin(k * 0.1);
+    const double* values[kChannelCount] = {samples.data(), samples.data()};
+    scope.SetData(100, values, 100);
+    ::SetForegroundWindow(dialog);
+    // Through the dialog's own handling, as a host's message loop hands it each key.
+    const auto press = [&](WPARAM key) {
+        MSG msg = {::GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+        EXPECT_TRUE(::IsDialogMessageW(dialog, &msg)) << key;
+    };
+    COscilloscopeChannel& strip = scope.m_channels[1];
+    strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    strip.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    ASSERT_EQ(::GetFocus(), strip.m_hWnd);
+    const double xMin = strip.m_xMin;
+    press(VK_RIGHT);  // the strip's: it pans
+    EXPECT_GT(strip.m_xMin, xMin);
+    EXPECT_EQ(::GetFocus(), strip.m_hWnd);
+
+    press(VK_TAB);  // on to the next control of the dialog
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, 101));
+    strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    strip.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    ASSERT_EQ(::GetFocus(), strip.m_hWnd);
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(keys);
+    press(VK_TAB);  // back to the one before
+    keys[VK_SHIFT] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDOK));
+
+    strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    strip.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    g_commands.clear();
+    press(VK_RETURN);  // the default button's
+    EXPECT_EQ(g_commands, std::vector<WPARAM>{IDOK});
+    ::DestroyWindow(dialog);
+}

@@ -63,6 +63,11 @@ public:
     void SetDpi(int dpi);
     int GetDpi() const { return m_dpi; }
 
+    // The width (a value axis) or height (a time axis) its window needs so that no label of its
+    // present ticks is left out across it: its labels' reach from the edge that faces the plot.
+    // 0 without a window, a font or a label.
+    int FitExtent() const;
+
     // A mark at value, drawn over the labels as a small filled arrow of colour at the edge that
     // faces the plot, pointing at it: the trigger's level on a value axis, its crossing on a
     // time axis. Not drawn while value lies outside the range. True when it changed; does not

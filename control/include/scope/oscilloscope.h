@@ -22,7 +22,8 @@
 #include "scope/cursors.h"
 #include "scope/readout.h"
 
-class ICsvSink;  // where SaveData's text goes
+class ICsvSink;       // where SaveData's text goes
+struct CLayoutSizes;  // what the layout gives the axes
 
 // The code of the WM_NOTIFY that the control sends its parent after every zoom, zoom history step
 // and clearing of the history: the NMHDR's hwndFrom is the control's window, idFrom its control
@@ -146,6 +147,18 @@ public:
     void SetZoomMode(int mode);
     void SetZoomEnabled(bool enabled);
     void SetLastPoints(int points);
+
+    // With fitting on, the value axes widen to their widest label and the time axes grow to
+    // their labels' height, so that none is left out for want of room across the axis (a label
+    // that the ends of an axis would cut still goes, as it does without). The strips keep
+    // aligned: every value axis takes the same width. Never below the default geometry, nor
+    // beyond a quarter of the control's width or height. While samples flow the axes grow at
+    // once and narrow again only kFitShrinkMs after their last change, so that the strips do not
+    // jump with each new range; RecalcLayout, SetAxesFitLabels and each zoom or history step fit
+    // them at once. Off (the default), the axes keep their sizes.
+    void SetAxesFitLabels(bool on);
+    bool GetAxesFitLabels() const { return m_fitLabels; }
+    static constexpr std::uint64_t kFitShrinkMs = 1000;
 
     // The zoom history: whether In and Out have a step to take, and forgetting every step (the
     // parent is told, as after a zoom).
@@ -398,6 +411,13 @@ private:
     LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, BOOL&);
     void ApplyDpi(int dpi);
     int ReadDpi() const;
+    // The sizes the children are placed with.
+    CLayoutSizes PlacedSizes() const;
+    // Moves the children to the layout of PlacedSizes.
+    void PlaceChildren();
+    // Grows the placed sizes to what the shown axes' labels need, or with shrink sets them to
+    // it, and places the children again; true when they changed.
+    bool FitLabels(bool shrink);
     // Sends the parent a WM_NOTIFY of code with header, which it fills in, at the head of its
     // note; nothing without a parent.
     void NotifyParent(NMHDR& header, UINT code);
@@ -488,6 +508,13 @@ private:
     bool m_triggerNote = false;         // a frame shown inside a drain waits to be told
     double m_cursorShift = 0.0;         // how far frames moved the cursors, not yet applied
     unsigned m_interaction = 0;
+    bool m_fitLabels = false;
+    // The value axes' width and the time axes' height the children are placed with: 0 for the
+    // default geometry, more where fitted labels need it.
+    int m_valueAxisWidth = 0;
+    int m_timeAxisHeight = 0;
+    std::uint64_t m_fittedAt = 0;  // when they last changed
+    bool m_fitDue = false;         // ranges changed while they could only grow
     // The wheel's gesture under way: its kind (0 time zoom, 1 value zoom, 2 pan), its strip and
     // when its last step came.
     int m_wheelKind = -1;
