@@ -72,14 +72,14 @@ HBITMAP CreateSurfaceBitmap(HDC dc, int width, int height, CPixelBuffer& surface
 // picture in a bitmap of its own, as it composes the parts of a paint.
 constexpr std::int64_t kKeptSurfacePixels = std::int64_t{1} << 22;
 
-// The grid's dotted pen: dots and gaps of 3 pixels at 96 DPI, of as many scaled pixels at
-// another, still 1 pixel wide.
-HPEN CreateGridPen(COLORREF color, int dpi) {
-    if (ScaleToDpi(3, dpi) == 3) return ::CreatePen(PS_DOT, 1, color);
+// The grid's dots at a DPI other than 96: as long as its gaps, scaled from 3 pixels, one pixel
+// wide. A cosmetic pen's own style is not kept to the pixel everywhere (Wine stretches it), a
+// geometric pen's is; that leaves its gaps as they were, so an opaque paint lays them first.
+HPEN CreateScaledDotPen(COLORREF color, int dpi) {
     const LOGBRUSH brush = {BS_SOLID, color, 0};
     const DWORD dashes[2] = {static_cast<DWORD>(ScaleToDpi(3, dpi)),
                              static_cast<DWORD>(ScaleToDpi(3, dpi))};
-    return ::ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &brush, 2, dashes);
+    return ::ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 1, &brush, 2, dashes);
 }
 
 bool IsMarkerStyle(int style) {
@@ -316,10 +316,26 @@ void COscilloscopeChannel::DrawGrid(HDC dc, const RECT& client, const CPixelBuff
         });
         return;
     }
-    CPen pen(CreateGridPen(m_gridColor, m_dpi));
-    CSelection selected(dc, pen);
-    ForEachGridLine(client,
-                    [&](POINT from, POINT to) { DrawLine(dc, from.x, from.y, to.x, to.y); });
+    if (ScaleToDpi(3, m_dpi) == 3) {
+        CPen pen(::CreatePen(PS_DOT, 1, m_gridColor));
+        CSelection selected(dc, pen);
+        ForEachGridLine(client,
+                        [&](POINT from, POINT to) { DrawLine(dc, from.x, from.y, to.x, to.y); });
+        return;
+    }
+    // Restores the previous pen, then deletes the dots' pen and the gaps'.
+    const bool opaque = ::GetBkMode(dc) == OPAQUE;
+    CPen gaps(opaque ? ::CreatePen(PS_SOLID, 1, gap) : nullptr);
+    CPen dots(CreateScaledDotPen(m_gridColor, m_dpi));
+    CSelection selected(dc, dots);
+    ForEachGridLine(client, [&](POINT from, POINT to) {
+        if (gaps) {
+            ::SelectObject(dc, gaps);
+            DrawLine(dc, from.x, from.y, to.x, to.y);
+            ::SelectObject(dc, dots);
+        }
+        DrawLine(dc, from.x, from.y, to.x, to.y);
+    });
 }
 
 template <class F>

@@ -293,8 +293,10 @@ struct CSeenLabel {
 // The axis as it was first drawn, one GDI call for the background, each line and tick and each
 // label that fits, kept apart from the control's code: every faster paint must leave exactly its
 // pixels. With allLabels, every label is drawn, as before labels were left out; seen collects them.
+// At a DPI other than 96 every length is MulDiv'ed to the axis's DPI; lines stay 1 pixel.
 void ReferencePaint(const COscilloscopeAxis& axis, HDC dc, bool allLabels = false,
                     std::vector<CSeenLabel>* seen = nullptr) {
+    const auto px = [&](int length) { return ::MulDiv(length, axis.GetDpi(), 96); };
     RECT client = {};
     ::GetClientRect(axis.m_hWnd, &client);
     ::SetBkColor(dc, axis.m_backColor);
@@ -304,7 +306,7 @@ void ReferencePaint(const COscilloscopeAxis& axis, HDC dc, bool allLabels = fals
     const HGDIOBJ oldFont = axis.m_font ? ::SelectObject(dc, axis.m_font) : nullptr;
 
     RECT r = client;
-    ::InflateRect(&r, -4, -4);
+    ::InflateRect(&r, -px(4), -px(4));
     const bool horizontal = axis.m_horizontal;
     const bool top = horizontal && axis.m_topRight, right = !horizontal && axis.m_topRight;
     const auto line = [&](int x0, int y0, int x1, int y1) {
@@ -336,14 +338,14 @@ void ReferencePaint(const COscilloscopeAxis& axis, HDC dc, bool allLabels = fals
     ForEachTick(axis.m_min, axis.m_max, axis.m_step, [&](double v) {
         const int pos = pixel(v);
         if (inBounds(pos)) {
-            tick(pos, 10);
+            tick(pos, px(10));
             char text[32];
             std::snprintf(text, sizeof text, "%g", std::fabs(v) < kEpsilon ? 0.0 : v);
             const std::wstring wide(text, text + std::strlen(text));
             // A box of no height or width at the major tick's end.
-            const int end = base + away * 10;
-            RECT box =
-                horizontal ? RECT{pos - 1, end, pos + 1, end} : RECT{end + 3, pos, end - 2, pos};
+            const int end = base + away * px(10);
+            RECT box = horizontal ? RECT{pos - 1, end, pos + 1, end}
+                                  : RECT{end + px(3), pos, end - px(2), pos};
             const UINT format = DT_SINGLELINE | DT_NOCLIP |
                                 (horizontal ? DT_CENTER | (top ? DT_BOTTOM : 0)
                                             : DT_VCENTER | (right ? 0 : DT_RIGHT));
@@ -374,7 +376,7 @@ void ReferencePaint(const COscilloscopeAxis& axis, HDC dc, bool allLabels = fals
         }
         for (int k = 1; k <= axis.m_minorTicks; ++k) {
             const int minor = pixel(v + k * minorStep);
-            if (inBounds(minor)) tick(minor, 5);
+            if (inBounds(minor)) tick(minor, px(5));
         }
     });
     if (oldFont) ::SelectObject(dc, oldFont);
@@ -452,11 +454,13 @@ std::string DifferenceFromReference(COscilloscopeAxis& axis, int width, int heig
     return composed.Difference(reference);
 }
 
-TEST_F(Axis, ComposedPaintMatchesTheReferenceInMemory) {
+void ExpectComposedAsReference(HWND parent, int dpi) {
     for (const CScene& scene : Scenes()) {
-        SCOPED_TRACE(scene.name);
+        SCOPED_TRACE(scene.name + " at " + std::to_string(dpi) + " dpi");
         COscilloscopeAxis axis;
-        MakeAt(axis, m_parent, 0, 0, scene);
+        axis.SetDpi(dpi);
+        MakeAt(axis, parent, 0, 0, scene);
+        ASSERT_EQ(axis.GetDpi(), dpi);
         CDib composed(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
         CDib reference(scene.width + 2 * kMargin, scene.height + 2 * kMargin);
         reference.Fill(kGround);
@@ -472,6 +476,16 @@ TEST_F(Axis, ComposedPaintMatchesTheReferenceInMemory) {
         EXPECT_EQ(::GetBkColor(composed.dc()), ::GetBkColor(reference.dc()));
         axis.DestroyWindow();
     }
+}
+
+TEST_F(Axis, ComposedPaintMatchesTheReferenceInMemory) {
+    ExpectComposedAsReference(m_parent, 96);
+}
+
+// Larger labels, ticks and inset: the label images are rendered in the scaled font and placed
+// at the scaled offsets.
+TEST_F(Axis, ComposedPaintMatchesTheReferenceInMemoryAtScaledDpis) {
+    for (int dpi : {144, 192}) ExpectComposedAsReference(m_parent, dpi);
 }
 
 // A parent that never paints, so that whatever its child draws on it stays to be read.

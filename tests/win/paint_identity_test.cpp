@@ -183,15 +183,18 @@ struct PaintIdentity : CChannelTest {
     }
 };
 
-TEST_F(PaintIdentity, EveryScenePaintsThePixelsOfThePlainDrawing) {
+void ExpectEveryScene(PaintIdentity& test, int dpi) {
     for (const Scene& s : Scenes()) {
         SCOPED_TRACE(std::string(s.name) + " style " + std::to_string(s.style) +
-                     (s.grid ? " grid" : ""));
+                     (s.grid ? " grid" : "") + " at " + std::to_string(dpi) + " dpi");
         COscilloscopeChannel channel;
-        Prepare(channel, s);
+        channel.SetDpi(dpi);
+        test.Prepare(channel, s);
+        ASSERT_EQ(channel.GetDpi(), dpi);
+        IOscilloscopeHost& host = test.m_host;
         const RECT client = {0, 0, s.width, s.height};
         CDib reference(s.width, s.height), direct(s.width, s.height), plain(s.width, s.height);
-        ReferencePaint(channel, m_host, reference.dc(), client);
+        ReferencePaint(channel, host, reference.dc(), client);
         const CPixelBuffer surface = direct.surface();
         channel.DrawContent(direct.dc(), client, &surface);
         channel.DrawContent(plain.dc(), client);  // without the bits: every step through GDI
@@ -199,6 +202,15 @@ TEST_F(PaintIdentity, EveryScenePaintsThePixelsOfThePlainDrawing) {
         EXPECT_EQ(reference.Difference(plain), "");
         channel.DestroyWindow();
     }
+}
+
+TEST_F(PaintIdentity, EveryScenePaintsThePixelsOfThePlainDrawing) {
+    ExpectEveryScene(*this, 96);
+}
+
+// Larger markers, a longer reach and longer dots: the sprites and the raster follow the sizes.
+TEST_F(PaintIdentity, EverySceneAtAScaledDpiPaintsThePixelsOfThePlainDrawing) {
+    for (int dpi : {120, 144, 192, 288, 384}) ExpectEveryScene(*this, dpi);
 }
 
 // The marker's pixels are kept between paints: a change of style or of a colour must show.

@@ -46,3 +46,33 @@ function(add_wine_gtests target)
     gtest_add_tests(TARGET ${target} SOURCES ${sources} TEST_LIST tests)
     set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 60)
 endfunction()
+
+# add_wine_dpi_tests(target dpi...): the whole test program run once in a prefix of its own for
+# each DPI, with its own session (a fixture wine_dpiN), and SCOPE_TEST_DPI telling it the DPI.
+# 96 runs in the tests' common session.
+function(add_wine_dpi_tests target)
+    target_link_libraries(${target} PRIVATE crash_filter wine_gtest_main GTest::gtest scope_options)
+    foreach(dpi ${ARGN})
+        if(dpi EQUAL 96)
+            set(dir ${WINE_SESSION_DIR})
+            set(fixture wine)
+        else()
+            set(dir ${CMAKE_BINARY_DIR}/wine-session-dpi${dpi})
+            set(prefix ${CMAKE_BINARY_DIR}/wineprefix-dpi${dpi})
+            set(fixture wine_dpi${dpi})
+            if(NOT TEST wine.session.dpi${dpi}.start)
+                add_test(NAME wine.session.dpi${dpi}.start
+                         COMMAND ${wine_session} start ${dir} ${prefix} ${WINE_LOADER} ${dpi})
+                set_tests_properties(wine.session.dpi${dpi}.start
+                                     PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 300)
+                add_test(NAME wine.session.dpi${dpi}.stop COMMAND ${wine_session} stop ${dir} ${prefix})
+                set_tests_properties(wine.session.dpi${dpi}.stop
+                                     PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 60)
+            endif()
+        endif()
+        add_test(NAME ${target}.dpi${dpi}
+                 COMMAND ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-run ${dir} $<TARGET_FILE:${target}>)
+        set_tests_properties(${target}.dpi${dpi} PROPERTIES FIXTURES_REQUIRED ${fixture} TIMEOUT 120
+                             ENVIRONMENT SCOPE_TEST_DPI=${dpi})
+    endforeach()
+endfunction()
