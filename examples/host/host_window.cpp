@@ -171,6 +171,21 @@ LRESULT CHostWindow::OnSize(UINT, WPARAM, LPARAM lParam, BOOL&) {
     return 0;
 }
 
+LRESULT CHostWindow::OnDpiChanged(UINT, WPARAM, LPARAM lParam, BOOL&) {
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (suggested)
+        SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+}
+
+int CHostWindow::SystemDpi() {
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
 LRESULT CHostWindow::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     // Holding a key down does not act again with every repeat.
     if (lParam & (1 << 30)) return 0;

@@ -46,6 +46,8 @@ class CHostWindow : public CWindowImpl<CHostWindow>, public CMessageFilter {
 public:
     DECLARE_WND_CLASS(L"WTL_OscilloscopeExample")
 
+    // The DPI of the screen as the process sees it, before it has a window.
+    static int SystemDpi();
     static constexpr int kPoints = 400;  // sample positions on screen by default
     // Asks the window for one of its counts (wParam, a Status), for scripts that drive it.
     static constexpr UINT kStatusMessage = WM_APP + 2;
@@ -105,6 +107,7 @@ public:
     BEGIN_MSG_MAP(CHostWindow)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_SIZE, OnSize)
+    MESSAGE_HANDLER(kDpiChanged, OnDpiChanged)
     MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
     MESSAGE_HANDLER(WM_MOUSEWHEEL, OnMouseWheel)
     MESSAGE_HANDLER(WM_MOUSEHWHEEL, OnMouseWheel)
@@ -116,6 +119,10 @@ public:
 private:
     LRESULT OnCreate(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnSize(UINT, WPARAM, LPARAM, BOOL&);
+    // WM_DPICHANGED, which older headers lack: the window moved to a monitor of another DPI and
+    // takes the size the system suggests for it; the control hears of it from the system.
+    static constexpr UINT kDpiChanged = 0x02E0;
+    LRESULT OnDpiChanged(UINT, WPARAM, LPARAM, BOOL&);
     LRESULT OnKeyDown(UINT, WPARAM, LPARAM, BOOL&);
     // The wheel comes to the window with the focus, this one: it goes on to the strip under the
     // mouse, which zooms or pans.
