@@ -69,11 +69,11 @@ use_session() {
     source "$1/env"
 }
 
-# open_session DIR PREFIX LOADER: starts a Wine session of this script's own, stopped on exit,
+# open_session DIR PREFIX LOADER [DPI]: starts a Wine session of this script's own, stopped on exit,
 # and uses it. close_session stops the one opened last.
 open_session() {
     sessions+=("$1|$2")
-    "$common_dir/../wine/session" start "$1" "$2" "$3"
+    "$common_dir/../wine/session" start "$@"
     use_session "$1"
 }
 close_session() {
