@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/gdi.h"
+#include "scope/accessible.h"
 #include "scope/core/layout.h"
 #include "scope/core/scale.h"
 
@@ -63,6 +64,7 @@ LRESULT COscilloscope::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     m_queue.Close();
     m_readout.Release();
     m_cursors.Release();
+    ReleaseAccessible();
     bHandled = FALSE;
     return 0;
 }
@@ -72,6 +74,7 @@ void COscilloscope::CreateChildren() {
     // The colours as every child takes them at its creation.
     m_colors = AsApplied(COscilloscopeColors());
     m_frameTimer = false;  // a timer went with any earlier window
+    m_announceTimer = false;
     m_fresh = 0;
     m_pacer.Reset();
     LARGE_INTEGER frequency = {};
@@ -386,6 +389,7 @@ void COscilloscope::Show(const CFeedView& view) {
     if (m_fitLabels && anyChanged) FitLabels();
     UpdateTriggerMarks();
     if (m_measurementsVisible) UpdateMeasurements(false);  // the strips are fresh already
+    AnnounceValues();
     PresentFresh();
 }
 
@@ -462,6 +466,10 @@ LRESULT COscilloscope::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
             DrainQueueAndNotify();
             if (!SetTimer(kDrainTimer, kDrainInterval)) m_queue.ClearWake();
         }
+        return 0;
+    }
+    if (wParam == kAnnounceTimer) {
+        OnAnnounceTimer();
         return 0;
     }
     if (wParam != kFrameTimer) {
