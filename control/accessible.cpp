@@ -122,7 +122,7 @@ bool COscilloscopeAccessible::Resolve(const VARIANT& child, int& channel,
 
 STDMETHODIMP COscilloscopeAccessible::QueryInterface(REFIID riid, void** object) noexcept {
     if (!object) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == kAccessibleIid) {
         *object = static_cast<IAccessible*>(this);
         AddRef();
         return S_OK;
@@ -437,8 +437,9 @@ LRESULT COscilloscope::OnGetObject(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHa
     if (static_cast<DWORD>(lParam) != static_cast<DWORD>(OBJID_CLIENT)) return 0;
     if (!m_accessible) m_accessible = COscilloscopeAccessible::Create(*this);
     if (!m_accessible) return 0;
-    const LRESULT result = ::LresultFromObject(IID_IAccessible, wParam, m_accessible);
-    if (FAILED(static_cast<HRESULT>(result))) return 0;
+    const LRESULT result = ::LresultFromObject(kAccessibleIid, wParam, m_accessible);
+    // A failure comes back as its HRESULT, negative in either width of LRESULT.
+    if (result <= 0) return 0;
     bHandled = TRUE;
     return result;
 }
@@ -478,7 +479,8 @@ void COscilloscope::OnAnnounceTimer() {
     if (m_announceTimer) KillTimer(kAnnounceTimer);
     m_announceTimer = false;
     m_announcedAt = now;
-    if (!m_hWnd) return;
+    // A control nobody can see has nothing to say.
+    if (!m_hWnd || !::IsWindowVisible(m_hWnd)) return;
     long id = 0;
     for (int i = 0; i < kChannelCount; ++i) {
         if (!m_channelVisible[i]) continue;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "scope/accessible.h"
 #include "scope/oscilloscope.h"
 #include "scope_fixtures.h"
 
@@ -70,7 +71,7 @@ struct Accessible : CControlTest {
     std::unique_ptr<CComPtr> Object() const {
         auto object = std::make_unique<CComPtr>();
         EXPECT_EQ(S_OK, ::AccessibleObjectFromWindow(m_static, static_cast<DWORD>(OBJID_CLIENT),
-                                                     IID_IAccessible,
+                                                     kAccessibleIid,
                                                      reinterpret_cast<void**>(&object->p)));
         return object;
     }
@@ -164,7 +165,7 @@ TEST_F(Accessible, TheControlIsAChartNamedByItsWindowText) {
     ASSERT_EQ(S_OK, Acc()->get_accParent(&parent));
     ASSERT_NE(nullptr, parent);
     IAccessible* window = nullptr;
-    ASSERT_EQ(S_OK, parent->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&window)));
+    ASSERT_EQ(S_OK, parent->QueryInterface(kAccessibleIid, reinterpret_cast<void**>(&window)));
     HWND of = nullptr;
     EXPECT_EQ(S_OK, ::WindowFromAccessibleObject(window, &of));
     EXPECT_EQ(m_static, of);
@@ -396,7 +397,7 @@ TEST_F(Accessible, AnObjectThatCannotBeHadLeavesTheWindowsOwn) {
     g_failNothrowNew = true;
     IAccessible* object = nullptr;
     const HRESULT hr =
-        ::AccessibleObjectFromWindow(m_static, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+        ::AccessibleObjectFromWindow(m_static, static_cast<DWORD>(OBJID_CLIENT), kAccessibleIid,
                                      reinterpret_cast<void**>(&object));
     g_failNothrowNew = false;
     ASSERT_EQ(S_OK, hr);

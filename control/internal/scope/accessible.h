@@ -11,6 +11,11 @@
 
 class COscilloscope;
 
+// IAccessible's interface ID, a copy of our own: the import library has it only as data of the
+// DLL, and a plain reference to that binds to an import thunk on x86_64.
+constexpr IID kAccessibleIid = {
+    0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
+
 // The timer on the control's window that brings an announcement of new values that came too
 // soon after the last one.
 constexpr UINT_PTR kAnnounceTimer = 0x5C11;
