@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scope/accessible.h"
@@ -408,6 +409,78 @@ TEST_F(Accessible, AnObjectThatCannotBeHadLeavesTheWindowsOwn) {
     object->Release();
     // The next request, with memory, gets the control's.
     EXPECT_EQ(ROLE_SYSTEM_CHART, Role(CHILDID_SELF));
+}
+
+// A screen reader is another process: it reads the control through a proxy, the calls carried
+// into the window's thread. Another apartment of this process takes the same path.
+TEST(AccessibleApartments, AClientOfAnotherApartmentReadsThroughAProxy) {
+    ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
+    constexpr UINT kDestroy = WM_APP + 1;
+    HWND window = nullptr;
+    DWORD thread = 0;
+    const HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread owner([&] {
+        ::CoInitialize(nullptr);
+        const HWND parent = CreateStatic(nullptr, WS_POPUP | WS_VISIBLE, RECT{0, 0, 500, 400});
+        const HWND host =
+            CreateStatic(parent, WS_CHILD | WS_VISIBLE, RECT{0, 0, 400, 300}, L"Remote scope");
+        {
+            COscilloscope scope;
+            if (scope.SubclassWindow(host)) {
+                scope.SetChannelVisible(0, true);
+                scope.SetChannelVisible(3, true);
+                scope.SetChannelName(3, L"Pressure", L"Pa");
+                const double samples[] = {100e3, 101.5e3};
+                const double* values[kChannelCount] = {};
+                values[3] = samples;
+                scope.SetData(2, values, 2);
+                window = host;
+            }
+            thread = ::GetCurrentThreadId();
+            ::SetEvent(ready);
+            MSG msg;
+            while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                if (!msg.hwnd && msg.message == kDestroy)
+                    ::DestroyWindow(parent);
+                else
+                    ::DispatchMessageW(&msg);
+            }
+        }
+        ::CoUninitialize();
+    });
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(ready, 60000));
+    ::CloseHandle(ready);
+    if (window) {
+        IAccessible* object = nullptr;
+        EXPECT_EQ(S_OK,
+                  ::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                               kAccessibleIid, reinterpret_cast<void**>(&object)));
+        if (object) {
+            VARIANT role;
+            EXPECT_EQ(S_OK, object->get_accRole(kSelf, &role));
+            EXPECT_EQ(ROLE_SYSTEM_CHART, role.lVal);
+            long count = 0;
+            EXPECT_EQ(S_OK, object->get_accChildCount(&count));
+            EXPECT_EQ(2, count);
+            BSTR text = nullptr;
+            EXPECT_EQ(S_OK, object->get_accName(kSelf, &text));
+            EXPECT_EQ(L"Remote scope", Take(text));
+            EXPECT_EQ(S_OK, object->get_accName(Child(2), &text));
+            EXPECT_EQ(L"Pressure", Take(text));
+            EXPECT_EQ(S_OK, object->get_accValue(Child(2), &text));
+            EXPECT_EQ(L"newest 101.5 kPa, min 100 kPa, max 101.5 kPa", Take(text));
+            // The window goes while the client holds on: its calls fail, carried back as well.
+            ::PostThreadMessageW(thread, kDestroy, 0, 0);
+            EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 60000));
+            EXPECT_EQ(RPC_E_DISCONNECTED, object->get_accChildCount(&count));
+            object->Release();
+        }
+    }
+    ::PostThreadMessageW(thread, kDestroy, 0, 0);
+    ::PostThreadMessageW(thread, WM_QUIT, 0, 0);
+    owner.join();
+    EXPECT_NE(nullptr, window);
+    ::CoUninitialize();
 }
 
 // The value announcements a hook out of context hears, by child ID, of the one control.
