@@ -114,9 +114,9 @@ void COscilloscope::CreateChildren() {
 }
 
 void COscilloscope::RecalcLayout() {
-    m_valueAxisWidth = m_timeAxisHeight = 0;
+    if (!m_fitLabels) m_valueAxisWidth = m_timeAxisHeight = 0;
     PlaceChildren();
-    if (m_fitLabels) FitLabels();
+    if (m_fitLabels) FitLabels(true);
     // The trigger's state stands in the corner of the top strip shown; hidden strips show no
     // measurements.
     UpdateTriggerMarks();
@@ -147,20 +147,22 @@ void COscilloscope::PlaceChildren() {
     MoveChild(m_bottomAxis, layout.m_bottomAxis);
 }
 
-bool COscilloscope::FitLabels() {
+bool COscilloscope::FitLabels(bool shrink) {
     RECT client = {};
     GetClientRect(&client);
-    const CLayoutSizes placed = PlacedSizes();
+    const CLayoutSizes standard;
     // Labels never take more than a quarter of the width a side, nor of the height; beyond that
     // the rule of a paint holds again and leaves out what would be cut.
-    const int widest = std::max(placed.m_valueAxisWidth, int{client.right} / 4);
-    const int highest = std::max(placed.m_timeAxisHeight, int{client.bottom} / 4);
-    bool grown = false;
-    // A layout changes what the next one measures only through the strips' height, which only
-    // a higher time axis lowers: two rounds settle, the third is a guard.
+    const int widest = std::max(standard.m_valueAxisWidth, int{client.right} / 4);
+    const int highest = std::max(standard.m_timeAxisHeight, int{client.bottom} / 4);
+    bool changed = false;
+    // What a label needs does not depend on its own axis's extent across, and a layout changes
+    // the next one's ticks only through the strips' height, which the time axes' height sets:
+    // two rounds settle, the third is a guard.
     for (int round = 0; round < 3; ++round) {
         const CLayoutSizes now = PlacedSizes();
-        int width = now.m_valueAxisWidth, height = now.m_timeAxisHeight;
+        int width = shrink ? standard.m_valueAxisWidth : now.m_valueAxisWidth;
+        int height = shrink ? standard.m_timeAxisHeight : now.m_timeAxisHeight;
         for (int i = 0; i < kChannelCount; ++i) {
             if (!m_channelVisible[i]) continue;
             if (m_leftAxesVisible) width = std::max(width, m_leftAxes[i].FitExtent());
@@ -174,9 +176,10 @@ bool COscilloscope::FitLabels() {
         m_valueAxisWidth = width;
         m_timeAxisHeight = height;
         PlaceChildren();
-        grown = true;
+        changed = true;
     }
-    return grown;
+    if (changed) m_fittedAt = Now();
+    return changed;
 }
 
 void COscilloscope::SetAxesFitLabels(bool on) {
@@ -385,8 +388,14 @@ void COscilloscope::Show(const CFeedView& view) {
     }
     if (topChanged) m_fresh |= BitOf(m_topAxis);
     if (bottomChanged) m_fresh |= BitOf(m_bottomAxis);
-    // New ranges may bring wider labels; only growing, so that the strips stand still.
-    if (m_fitLabels && anyChanged) FitLabels();
+    // New ranges may bring wider labels, fitted at once; narrower ones wait until kFitShrinkMs
+    // after the last change, measured again with each view until then, so that the strips do
+    // not jump with every range that flowing samples bring.
+    if (m_fitLabels && (anyChanged || m_fitDue)) {
+        const bool shrink = Now() - m_fittedAt >= kFitShrinkMs;
+        FitLabels(shrink);
+        m_fitDue = !shrink;
+    }
     UpdateTriggerMarks();
     if (m_measurementsVisible) UpdateMeasurements(false);  // the strips are fresh already
     AnnounceValues();
@@ -737,10 +746,6 @@ void COscilloscope::ShowRanges() {
         InvalidateChild(m_bottomAxis);
         break;
     }
-    if (m_fitLabels) {
-        // A zoom is the user's: the axes fit its ranges anew, narrower too.
-        m_valueAxisWidth = m_timeAxisHeight = 0;
-        PlaceChildren();
-        FitLabels();
-    }
+    // A zoom is the user's: the axes fit its ranges at once, narrower too.
+    if (m_fitLabels) FitLabels(true);
 }

@@ -157,7 +157,8 @@ LRESULT CHostWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_scope.SetTrigger(trigger);
     m_scope.SetMeasurementsVisible(m_options.m_measurements);
     m_scope.SetCursorsVisible(m_options.m_cursors);
-    m_scope.SetInteraction(oiWheelZoom | oiPan);
+    m_scope.SetInteraction(oiWheelZoom | oiPan | oiKeyboard);
+    m_scope.SetAxesFitLabels(true);
     m_scope.RecalcLayout();
     StartProducer();
     return 0;
@@ -198,6 +199,36 @@ LRESULT CHostWindow::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandle
     return 0;
 }
 
+bool CHostWindow::IsOwnKey(WPARAM key) {
+    switch (key) {
+        case VK_SPACE:
+        case 'O':
+        case 'I':
+        case 'T':
+        case 'M':
+        case 'E':
+        case 'A':
+        case VK_PRIOR:
+        case VK_NEXT:
+            return true;
+        case 'C':
+            return ::GetKeyState(VK_CONTROL) >= 0;  // Ctrl + C is the strip's: it copies
+        default:
+            return false;  // the arrows, + and -, Backspace, Home and Esc are the strip's
+    }
+}
+
+BOOL CHostWindow::PreTranslateMessage(MSG* message) {
+    if (message->message != WM_KEYDOWN || !m_hWnd || !IsOwnKey(message->wParam)) return FALSE;
+    for (const COscilloscopeChannel& channel : m_scope.m_channels) {
+        if (!channel.m_hWnd || message->hwnd != channel.m_hWnd) continue;
+        BOOL handled = TRUE;
+        OnKeyDown(WM_KEYDOWN, message->wParam, message->lParam, handled);
+        return handled;
+    }
+    return FALSE;
+}
+
 LRESULT CHostWindow::OnMouseWheel(UINT message, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
     const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     const HWND under = ::WindowFromPoint(at);
@@ -220,8 +251,11 @@ bool CHostWindow::OnTriggerKey(WPARAM key) {
             break;
         case VK_UP:
         case VK_DOWN:
+        case VK_PRIOR:
+        case VK_NEXT:
             // In tenths, so that the level reads as it is meant.
-            trigger.m_level = std::round(trigger.m_level * 10 + (key == VK_UP ? 1 : -1)) / 10;
+            trigger.m_level =
+                std::round(trigger.m_level * 10 + (key == VK_UP || key == VK_PRIOR ? 1 : -1)) / 10;
             break;
         case 'A':
             m_scope.ArmTrigger();

@@ -6,9 +6,11 @@
 // shows arrives in order (or, in a triggered frame, stands at its position) and that only counted
 // samples go missing. Keys: Space freezes and unfreezes; O, I and T step the zoom history Out, In
 // and to the Top; C doubles the capacity or halves it back; M steps the trigger's mode (auto,
-// normal, single, off), E its edge, Up and Down its level by a tenth, A arms a single capture.
-// The wheel zooms time about the mouse (Ctrl: the strip's values; Shift: pans), and a middle or
-// Shift + left drag pans.
+// normal, single, off), E its edge, Page Up and Page Down (or Up and Down while no strip has the
+// focus) its level by a tenth, A arms a single capture. The wheel zooms time about the mouse
+// (Ctrl: the strip's values; Shift: pans), a middle or Shift + left drag pans, and a click on a
+// strip gives it the keyboard, which then zooms, pans and steps the history as the control's
+// keys do; the window's own keys above still act then.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "framework/message_loop.h"
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 #include "scope/oscilloscope.h"
@@ -39,7 +42,7 @@ struct CHostOptions {
     std::uint32_t Capacity() const;
 };
 
-class CHostWindow : public CWindowImpl<CHostWindow> {
+class CHostWindow : public CWindowImpl<CHostWindow>, public CMessageFilter {
 public:
     DECLARE_WND_CLASS(L"WTL_OscilloscopeExample")
 
@@ -96,6 +99,9 @@ public:
     // The checks so far: 0 while they hold, else the exit code they give.
     int Verdict() const;
 
+    // The window's own keys, pressed while a strip has the keyboard, act on the window.
+    BOOL PreTranslateMessage(MSG* message) override;
+
     BEGIN_MSG_MAP(CHostWindow)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)
     MESSAGE_HANDLER(WM_SIZE, OnSize)
@@ -114,6 +120,8 @@ private:
     // The wheel comes to the window with the focus, this one: it goes on to the strip under the
     // mouse, which zooms or pans.
     LRESULT OnMouseWheel(UINT, WPARAM, LPARAM, BOOL&);
+    // Whether a key is one of the window's own, which it takes from a focused strip too.
+    static bool IsOwnKey(WPARAM key);
     // The trigger's keys; false for another key.
     bool OnTriggerKey(WPARAM key);
     LRESULT OnNotify(UINT, WPARAM, LPARAM, BOOL&);

@@ -15,6 +15,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int showCommand) {
     if (!window.Create(nullptr, RECT{100, 100, 820, 660}, L"Oscilloscope control example",
                        WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN))
         return 1;
+    loop.AddMessageFilter(&window);
     window.ShowWindow(showCommand);
     window.UpdateWindow();
     return loop.Run();

@@ -100,8 +100,15 @@ TEST_F(Host, TooLowForTheAxesGivesEmptyChannels) {
     Resize(m_host, 400, 300);
     m_host.Feed();
     Pump();
-    EXPECT_PRED2(IsSame, PlaceOf(m_host.m_scope.m_channels[7]), (RECT{54, 246, 346, 269}));
-    EXPECT_GT(m_host.m_scope.m_channels[7].m_points[0].y, 0);
+    // The axes fit their labels, which those of a few samples may make wider than the default.
+    COscilloscope& scope = m_host.m_scope;
+    CLayoutSizes sizes;
+    sizes.m_valueAxisWidth = PlaceOf(scope.m_leftAxes[7]).right;
+    ExpectLaidOut(scope,
+                  ComputeLayout(400, 300, scope.m_channelVisible, true, true, true, true, sizes));
+    const RECT strip = PlaceOf(scope.m_channels[7]);
+    EXPECT_GT(strip.bottom, strip.top);
+    EXPECT_GT(scope.m_channels[7].m_points[0].y, 0);
 }
 
 // Channels 3 to 8 are the same wave, each 25 of its 200 positions a period later.
@@ -207,6 +214,30 @@ TEST_F(Host, TheWheelOverAStripZoomsIt) {
     EXPECT_NEAR((strip.m_xMax - strip.m_xMin) / width, 0.8, 1e-9);
     m_host.m_scope.ZoomHistory(zsOut);
     EXPECT_NEAR(strip.m_xMax - strip.m_xMin, width, 1e-9);
+}
+
+// With a strip holding the keyboard, the window's own keys still act on the window, and the
+// control's keys stay the strip's.
+TEST_F(Host, AFocusedStripLeavesTheWindowItsOwnKeys) {
+    for (int t = 0; t < CHostWindow::kPoints; ++t) m_host.Feed();
+    COscilloscope& scope = m_host.m_scope;
+    EXPECT_EQ(scope.GetInteraction(), unsigned{oiWheelZoom | oiPan | oiKeyboard});
+    const HWND strip = scope.m_channels[2].m_hWnd;
+    MSG space = {strip, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
+    ASSERT_FALSE(scope.IsFrozen());
+    EXPECT_TRUE(m_host.PreTranslateMessage(&space));
+    EXPECT_TRUE(scope.IsFrozen());
+    MSG level = {strip, WM_KEYDOWN, VK_PRIOR, 0, 0, {}};
+    const double before = scope.GetTrigger().m_level;
+    EXPECT_TRUE(m_host.PreTranslateMessage(&level));
+    EXPECT_DOUBLE_EQ(scope.GetTrigger().m_level, before + 0.1);
+    for (const WPARAM strips : {WPARAM{VK_LEFT}, WPARAM{VK_UP}, WPARAM{VK_BACK}, WPARAM{VK_HOME}}) {
+        MSG key = {strip, WM_KEYDOWN, strips, 0, 0, {}};
+        EXPECT_FALSE(m_host.PreTranslateMessage(&key)) << strips;
+    }
+    // Not a strip of this window: left alone.
+    MSG other = {m_host.m_hWnd, WM_KEYDOWN, VK_SPACE, 0, 0, {}};
+    EXPECT_FALSE(m_host.PreTranslateMessage(&other));
 }
 
 // The command line: the options, each with a number above 0 (the trigger with a mode), in any

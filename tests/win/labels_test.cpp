@@ -519,7 +519,7 @@ TEST_F(ControlLabels, FittedValueAxesWidenToTheirWidestLabelAndKeepTheStripsAlig
     }
 }
 
-TEST_F(ControlLabels, FittedAxesGrowWithTheSamplesAndFitAnewOnALayoutOrAZoom) {
+TEST_F(ControlLabels, FittedAxesGrowAtOnceAndNarrowAfterAWhileOrOnALayoutOrAZoom) {
     COscilloscope scope;
     ASSERT_TRUE(scope.SubclassWindow(m_static));
     scope.SetAxesFitLabels(true);
@@ -545,17 +545,31 @@ TEST_F(ControlLabels, FittedAxesGrowWithTheSamplesAndFitAnewOnALayoutOrAZoom) {
     const RECT axis = PlaceOf(scope.m_leftAxes[0]);
     EXPECT_TRUE(InnerTicksLabelled(ticks, axis.bottom - axis.top));
 
-    // Narrow labels again while samples flow: the width stays, the strips do not jump.
+    // Narrow labels again while samples flow: the width stays for a while, so that the strips
+    // do not jump, and then narrows with a later view.
+    const std::uint64_t grownAt = ::GetTickCount64();
     scope.SetData(300, m_values, 100);
-    EXPECT_EQ(PlaceOf(scope.m_leftAxes[0]).right, grown);
-    // A layout fits anew.
+    if (::GetTickCount64() - grownAt < COscilloscope::kFitShrinkMs / 2) {
+        EXPECT_EQ(PlaceOf(scope.m_leftAxes[0]).right, grown);
+    }
+    std::uint32_t tick = 300;
+    for (const std::uint64_t until = ::GetTickCount64() + 20000;
+         !laidOutAtDefault() && ::GetTickCount64() < until;) {
+        ::Sleep(50);
+        scope.SetData(tick += 100, m_values, 100);
+    }
+    EXPECT_TRUE(laidOutAtDefault());
+    // A layout fits at once.
+    scope.SetData(tick += 100, values, 100);
+    ASSERT_GT(PlaceOf(scope.m_leftAxes[0]).right, 50);
+    scope.SetData(tick += 100, m_values, 100);
     scope.RecalcLayout();
     EXPECT_TRUE(laidOutAtDefault());
 
     // So does a zoom: out of the wide values' view, back to narrow labels.
-    scope.SetData(400, values, 100);
+    scope.SetData(tick += 100, values, 100);
     ASSERT_GT(PlaceOf(scope.m_leftAxes[0]).right, 50);
-    scope.SetData(500, m_values, 100);
+    scope.SetData(tick += 100, m_values, 100);
     const POINT a = {10, 5}, b = {200, 50};
     scope.ZoomToRect(&a, &b);
     EXPECT_TRUE(laidOutAtDefault());

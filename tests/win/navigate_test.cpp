@@ -6,6 +6,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "scope/core/scale.h"
@@ -68,8 +69,11 @@ TEST_F(Wheel, ItZoomsTimeAboutTheSampleUnderTheMouseInOneEntryAGesture) {
     COscilloscopeChannel& strip = m_scope.m_channels[1];
     const ZoomRange before = CurrentRanges(strip);
     const double under = strip.m_xMin + 100.5 / strip.m_xScale;
+    const std::uint64_t start = ::GetTickCount64();
     Turn(1, 100, 10, 120);
     Turn(1, 100, 10, 60);  // half a notch, the same gesture
+    // Unless a stalled machine let the gesture's while pass between the two.
+    const std::size_t entries = ::GetTickCount64() - start < COscilloscope::kWheelGestureMs ? 1 : 2;
     const double width = (strip.m_xMax - strip.m_xMin) / (before.xMax - before.xMin);
     EXPECT_NEAR(width, std::pow(0.8, 1.5), 1e-12);
     // The position keeps its column, and every channel has the same X range.
@@ -78,9 +82,10 @@ TEST_F(Wheel, ItZoomsTimeAboutTheSampleUnderTheMouseInOneEntryAGesture) {
         EXPECT_EQ(each.m_xMin, strip.m_xMin);
         EXPECT_EQ(each.m_xMax, strip.m_xMax);
     }
-    EXPECT_EQ(m_scope.m_undoStacks[0].size(), 1u);
-    EXPECT_EQ(g_zooms, 1);
+    EXPECT_EQ(m_scope.m_undoStacks[0].size(), entries);
+    EXPECT_EQ(g_zooms, static_cast<int>(entries));
     // Out gives the view before the gesture back.
+    if (entries == 2) m_scope.ZoomHistory(zsOut);
     m_scope.ZoomHistory(zsOut);
     EXPECT_EQ(strip.m_xMin, before.xMin);
     EXPECT_EQ(strip.m_xMax, before.xMax);
@@ -105,14 +110,60 @@ TEST_F(Wheel, CtrlZoomsTheStripsValuesShiftAndTheTiltPan) {
     // A new kind of step is a new gesture: Shift pans back by a tenth a notch; the tilt pans
     // on, in the same gesture.
     const double width = strip.m_xMax - strip.m_xMin;
+    const std::uint64_t start = ::GetTickCount64();
     Turn(2, 50, row, 120, MK_SHIFT);
     EXPECT_NEAR(strip.m_xMin, before.xMin - width / 10, 1e-9);
     EXPECT_EQ(g_zooms, 2);
     Turn(2, 50, row, 240, 0, true);
     EXPECT_NEAR(strip.m_xMin, before.xMin + width / 10, 1e-9);
     EXPECT_NEAR(strip.m_xMax - strip.m_xMin, width, 1e-9);
-    EXPECT_EQ(m_scope.m_undoStacks[0].size(), 2u);
-    EXPECT_EQ(g_zooms, 2);
+    // Unless a stalled machine let the gesture's while pass between the two.
+    const std::size_t entries = ::GetTickCount64() - start < COscilloscope::kWheelGestureMs ? 2 : 3;
+    EXPECT_EQ(m_scope.m_undoStacks[0].size(), entries);
+    EXPECT_EQ(g_zooms, static_cast<int>(entries));
+}
+
+// On owned samples that flow a wheel zoom stays at its width and moves on with the newest, as
+// a drag zoom does, until Top; on borrowed ones the next SetData ends it.
+TEST_F(Wheel, AZoomStaysWhileOwnedSamplesFlowAndEndsWithTheNextBorrowedOnes) {
+    m_scope.SetInteraction(oiWheelZoom | oiPan);
+    std::vector<double> samples(50);
+    const double* values[kChannelCount] = {};
+    std::uint32_t appended = 0;
+    const auto append = [&] {
+        for (int k = 0; k < 50; ++k) samples[k] = std::sin((appended + k) * 0.05);
+        for (int i = 0; i < 4; ++i) values[i] = samples.data();
+        ASSERT_TRUE(m_scope.AppendData(values, 50));
+        appended += 50;
+    };
+    for (int n = 0; n < 4; ++n) append();
+    const COscilloscopeChannel& strip = m_scope.m_channels[0];
+    const double width = strip.m_xMax - strip.m_xMin;
+    Turn(0, 150, 10, 120);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 0.8 * width, 1e-9);
+    const double xMax = strip.m_xMax;
+    append();
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 0.8 * width, 1e-9);
+    EXPECT_NEAR(strip.m_xMax, xMax + 50, 1e-9);
+    // A pan drag too.
+    COscilloscopeChannel& first = m_scope.m_channels[0];
+    first.SendMessage(WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(200, 20));
+    first.SendMessage(WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(100, 20));
+    first.SendMessage(WM_MBUTTONUP, 0, MAKELPARAM(100, 20));
+    const double panned = strip.m_xMin;
+    append();
+    EXPECT_NEAR(strip.m_xMin, panned + 50, 1e-9);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 0.8 * width, 1e-9);
+    m_scope.ZoomHistory(zsTop);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, width, 1e-9);
+
+    // Borrowed: until the next SetData.
+    ShowAndFeed(m_scope, 1000);
+    const double shown = strip.m_xMax - strip.m_xMin;
+    Turn(0, 150, 10, 120);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 0.8 * shown, 1e-9);
+    ShowAndFeed(m_scope, 1100);
+    EXPECT_EQ(strip.m_xMax - strip.m_xMin, shown);
 }
 
 TEST_F(Wheel, ExtremeTurnsStayFiniteAndOrdered) {
@@ -264,3 +315,107 @@ TEST_F(Wheel, TheFocusCueComesAndGoesWithTheFocus) {
 }
 
 }  // namespace
+
+// The control with the keyboard in a dialog between two buttons: the focused strip takes the
+// arrows, and Tab, Shift + Tab and Enter stay the dialog's.
+std::vector<WPARAM> g_commands;
+
+INT_PTR CALLBACK DialogProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND) {
+        g_commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// A modeless dialog of three controls in tab order: "Before" (the default button), an empty
+// static of 400 x 300 for the control (id 100), "After".
+HWND CreateTestDialog() {
+    alignas(4) static WORD words[256];
+    WORD* w = words;
+    const auto align = [&] {
+        while ((reinterpret_cast<std::uintptr_t>(w) & 3) != 0) *w++ = 0;
+    };
+    const auto text = [&](const wchar_t* s) {
+        while (*s) *w++ = static_cast<WORD>(*s++);
+        *w++ = 0;
+    };
+    DLGTEMPLATE* dialog = reinterpret_cast<DLGTEMPLATE*>(w);
+    *dialog = {WS_POPUP | WS_VISIBLE | DS_SETFONT, 0, 3, 0, 0, 320, 240};
+    w = reinterpret_cast<WORD*>(dialog + 1);
+    *w++ = 0;  // no menu
+    *w++ = 0;  // the dialog class
+    text(L"Keys");
+    *w++ = 8;
+    text(L"MS Sans Serif");
+    const struct {
+        DWORD style;
+        short x, y, cx, cy;
+        WORD id, kind;  // 0x0080 a button, 0x0082 a static
+        const wchar_t* title;
+    } items[] = {{WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 4, 4, 40, 14, IDOK, 0x0080,
+                  L"Before"},
+                 {WS_CHILD | WS_VISIBLE, 4, 22, 267, 195, 100, 0x0082, L""},
+                 {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 4, 220, 40, 14, 101, 0x0080, L"After"}};
+    for (const auto& item : items) {
+        align();
+        DLGITEMTEMPLATE* t = reinterpret_cast<DLGITEMTEMPLATE*>(w);
+        *t = {item.style, 0, item.x, item.y, item.cx, item.cy, item.id};
+        w = reinterpret_cast<WORD*>(t + 1);
+        *w++ = 0xFFFF;
+        *w++ = item.kind;
+        text(item.title);
+        *w++ = 0;  // no creation data
+    }
+    return ::CreateDialogIndirectW(::GetModuleHandleW(nullptr), dialog, nullptr, DialogProc);
+}
+
+TEST(DialogKeys, TabAndEnterStayTheDialogsWhileAStripHasTheKeyboard) {
+    const HWND dialog = CreateTestDialog();
+    ASSERT_TRUE(dialog);
+    COscilloscope scope;
+    ASSERT_TRUE(scope.SubclassWindow(::GetDlgItem(dialog, 100)));
+    scope.SetInteraction(oiKeyboard);
+    scope.SetChannelVisible(0, true);
+    scope.SetChannelVisible(1, true);
+    std::vector<double> samples(100);
+    for (int k = 0; k < 100; ++k) samples[k] = std::sin(k * 0.1);
+    const double* values[kChannelCount] = {samples.data(), samples.data()};
+    scope.SetData(100, values, 100);
+    ::SetForegroundWindow(dialog);
+    // Through the dialog's own handling, as a host's message loop hands it each key.
+    const auto press = [&](WPARAM key) {
+        MSG msg = {::GetFocus(), WM_KEYDOWN, key, 0, 0, {}};
+        EXPECT_TRUE(::IsDialogMessageW(dialog, &msg)) << key;
+    };
+    COscilloscopeChannel& strip = scope.m_channels[1];
+    strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    strip.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    ASSERT_EQ(::GetFocus(), strip.m_hWnd);
+    const double xMin = strip.m_xMin;
+    press(VK_RIGHT);  // the strip's: it pans
+    EXPECT_GT(strip.m_xMin, xMin);
+    EXPECT_EQ(::GetFocus(), strip.m_hWnd);
+
+    press(VK_TAB);  // on to the next control of the dialog
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, 101));
+    strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    strip.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    ASSERT_EQ(::GetFocus(), strip.m_hWnd);
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(keys);
+    press(VK_TAB);  // back to the one before
+    keys[VK_SHIFT] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, IDOK));
+
+    strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+    strip.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    g_commands.clear();
+    press(VK_RETURN);  // the default button's
+    EXPECT_EQ(g_commands, std::vector<WPARAM>{IDOK});
+    ::DestroyWindow(dialog);
+}

@@ -146,13 +146,14 @@ public:
     // With fitting on, the value axes widen to their widest label and the time axes grow to
     // their labels' height, so that none is left out for want of room across the axis (a label
     // that the ends of an axis would cut still goes, as it does without). The strips keep
-    // aligned: every value axis takes the same width. Sizes only grow while samples flow, so
-    // that the strips do not jump with each new range; RecalcLayout, SetAxesFitLabels and each
-    // zoom or history step fit them anew, down to the default geometry at the least. Neither
-    // takes more than a quarter of the control's width or height. Off (the default), the
-    // axes keep their sizes.
+    // aligned: every value axis takes the same width. Never below the default geometry, nor
+    // beyond a quarter of the control's width or height. While samples flow the axes grow at
+    // once and narrow again only kFitShrinkMs after their last change, so that the strips do not
+    // jump with each new range; RecalcLayout, SetAxesFitLabels and each zoom or history step fit
+    // them at once. Off (the default), the axes keep their sizes.
     void SetAxesFitLabels(bool on);
     bool GetAxesFitLabels() const { return m_fitLabels; }
+    static constexpr std::uint64_t kFitShrinkMs = 1000;
 
     // The zoom history: whether In and Out have a step to take, and forgetting every step (the
     // parent is told, as after a zoom).
@@ -409,9 +410,9 @@ private:
     CLayoutSizes PlacedSizes() const;
     // Moves the children to the layout of PlacedSizes.
     void PlaceChildren();
-    // Grows the placed sizes to what the shown axes' labels need and places the children
-    // again; true when they grew.
-    bool FitLabels();
+    // Grows the placed sizes to what the shown axes' labels need, or with shrink sets them to
+    // it, and places the children again; true when they changed.
+    bool FitLabels(bool shrink);
     // Sends the parent a WM_NOTIFY of code with header, which it fills in, at the head of its
     // note; nothing without a parent.
     void NotifyParent(NMHDR& header, UINT code);
@@ -515,6 +516,8 @@ private:
     // default geometry, more where fitted labels need it.
     int m_valueAxisWidth = 0;
     int m_timeAxisHeight = 0;
+    std::uint64_t m_fittedAt = 0;  // when they last changed
+    bool m_fitDue = false;         // ranges changed while they could only grow
     // The wheel's gesture under way: its kind (0 time zoom, 1 value zoom, 2 pan), its strip and
     // when its last step came.
     int m_wheelKind = -1;
