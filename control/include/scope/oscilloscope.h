@@ -330,11 +330,14 @@ public:
 
     // Assistive technology (MSAA, and UI Automation through it) reads the control as a chart
     // named by its window's text, whose children are the shown strips in shown order: each a
-    // chart named as SetChannelName named it (or "Channel n" counted from 1), whose value reads
-    // "newest 1.5 V, min -2 V, max 2 V" (its newest sample and the extremes of the samples in
-    // view, as the measurements format them), at the strip's place on screen, focusable with
-    // oiKeyboard. While samples flow each shown strip announces its new value at most once a
-    // second. An object a client holds after the window is gone fails every call.
+    // chart named as SetChannelName named it without the unit (or "Channel n" counted from 1),
+    // whose value reads "newest 1.5 V, min -2 mV, max 2 V" (its newest sample and the extremes
+    // of the samples in view, as the measurements format them), at the strip's place on screen,
+    // focusable with oiKeyboard. While samples flow each shown strip announces its new value at
+    // most once a second, and the last once more. The object is handed out through COM, which
+    // the window's thread initialises; without it, or without memory, the window answers as it
+    // always did. An object a client holds after the window is gone fails every call
+    // (RPC_E_DISCONNECTED).
 
     bool IsGridVisible() const override { return m_gridVisible; }
     bool IsRangeReset() const override { return m_rangeReset; }
