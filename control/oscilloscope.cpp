@@ -6,6 +6,7 @@
 #include <new>
 
 #include "framework/gdi.h"
+#include "scope/accessible.h"
 #include "scope/core/dpi.h"
 #include "scope/core/layout.h"
 #include "scope/core/scale.h"
@@ -65,6 +66,7 @@ LRESULT COscilloscope::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     m_queue.Close();
     m_readout.Release();
     m_cursors.Release();
+    ReleaseAccessible();
     bHandled = FALSE;
     return 0;
 }
@@ -74,6 +76,7 @@ void COscilloscope::CreateChildren() {
     // The colours as every child takes them at its creation.
     m_colors = AsApplied(COscilloscopeColors());
     m_frameTimer = false;  // a timer went with any earlier window
+    m_announceTimer = false;
     m_fresh = 0;
     m_pacer.Reset();
     LARGE_INTEGER frequency = {};
@@ -440,6 +443,7 @@ void COscilloscope::Show(const CFeedView& view) {
     }
     UpdateTriggerMarks();
     if (m_measurementsVisible) UpdateMeasurements(false);  // the strips are fresh already
+    AnnounceValues();
     PresentFresh();
 }
 
@@ -516,6 +520,10 @@ LRESULT COscilloscope::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& bHandled) {
             DrainQueueAndNotify();
             if (!SetTimer(kDrainTimer, kDrainInterval)) m_queue.ClearWake();
         }
+        return 0;
+    }
+    if (wParam == kAnnounceTimer) {
+        OnAnnounceTimer();
         return 0;
     }
     if (wParam != kFrameTimer) {

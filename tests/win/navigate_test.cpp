@@ -69,8 +69,11 @@ TEST_F(Wheel, ItZoomsTimeAboutTheSampleUnderTheMouseInOneEntryAGesture) {
     COscilloscopeChannel& strip = m_scope.m_channels[1];
     const ZoomRange before = CurrentRanges(strip);
     const double under = strip.m_xMin + 100.5 / strip.m_xScale;
+    const std::uint64_t start = ::GetTickCount64();
     Turn(1, 100, 10, 120);
     Turn(1, 100, 10, 60);  // half a notch, the same gesture
+    // Unless a stalled machine let the gesture's while pass between the two.
+    const std::size_t entries = ::GetTickCount64() - start < COscilloscope::kWheelGestureMs ? 1 : 2;
     const double width = (strip.m_xMax - strip.m_xMin) / (before.xMax - before.xMin);
     EXPECT_NEAR(width, std::pow(0.8, 1.5), 1e-12);
     // The position keeps its column, and every channel has the same X range.
@@ -79,9 +82,10 @@ TEST_F(Wheel, ItZoomsTimeAboutTheSampleUnderTheMouseInOneEntryAGesture) {
         EXPECT_EQ(each.m_xMin, strip.m_xMin);
         EXPECT_EQ(each.m_xMax, strip.m_xMax);
     }
-    EXPECT_EQ(m_scope.m_undoStacks[0].size(), 1u);
-    EXPECT_EQ(g_zooms, 1);
+    EXPECT_EQ(m_scope.m_undoStacks[0].size(), entries);
+    EXPECT_EQ(g_zooms, static_cast<int>(entries));
     // Out gives the view before the gesture back.
+    if (entries == 2) m_scope.ZoomHistory(zsOut);
     m_scope.ZoomHistory(zsOut);
     EXPECT_EQ(strip.m_xMin, before.xMin);
     EXPECT_EQ(strip.m_xMax, before.xMax);
@@ -106,14 +110,60 @@ TEST_F(Wheel, CtrlZoomsTheStripsValuesShiftAndTheTiltPan) {
     // A new kind of step is a new gesture: Shift pans back by a tenth a notch; the tilt pans
     // on, in the same gesture.
     const double width = strip.m_xMax - strip.m_xMin;
+    const std::uint64_t start = ::GetTickCount64();
     Turn(2, 50, row, 120, MK_SHIFT);
     EXPECT_NEAR(strip.m_xMin, before.xMin - width / 10, 1e-9);
     EXPECT_EQ(g_zooms, 2);
     Turn(2, 50, row, 240, 0, true);
     EXPECT_NEAR(strip.m_xMin, before.xMin + width / 10, 1e-9);
     EXPECT_NEAR(strip.m_xMax - strip.m_xMin, width, 1e-9);
-    EXPECT_EQ(m_scope.m_undoStacks[0].size(), 2u);
-    EXPECT_EQ(g_zooms, 2);
+    // Unless a stalled machine let the gesture's while pass between the two.
+    const std::size_t entries = ::GetTickCount64() - start < COscilloscope::kWheelGestureMs ? 2 : 3;
+    EXPECT_EQ(m_scope.m_undoStacks[0].size(), entries);
+    EXPECT_EQ(g_zooms, static_cast<int>(entries));
+}
+
+// On owned samples that flow a wheel zoom stays at its width and moves on with the newest, as
+// a drag zoom does, until Top; on borrowed ones the next SetData ends it.
+TEST_F(Wheel, AZoomStaysWhileOwnedSamplesFlowAndEndsWithTheNextBorrowedOnes) {
+    m_scope.SetInteraction(oiWheelZoom | oiPan);
+    std::vector<double> samples(50);
+    const double* values[kChannelCount] = {};
+    std::uint32_t appended = 0;
+    const auto append = [&] {
+        for (int k = 0; k < 50; ++k) samples[k] = std::sin((appended + k) * 0.05);
+        for (int i = 0; i < 4; ++i) values[i] = samples.data();
+        ASSERT_TRUE(m_scope.AppendData(values, 50));
+        appended += 50;
+    };
+    for (int n = 0; n < 4; ++n) append();
+    const COscilloscopeChannel& strip = m_scope.m_channels[0];
+    const double width = strip.m_xMax - strip.m_xMin;
+    Turn(0, 150, 10, 120);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 0.8 * width, 1e-9);
+    const double xMax = strip.m_xMax;
+    append();
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 0.8 * width, 1e-9);
+    EXPECT_NEAR(strip.m_xMax, xMax + 50, 1e-9);
+    // A pan drag too.
+    COscilloscopeChannel& first = m_scope.m_channels[0];
+    first.SendMessage(WM_MBUTTONDOWN, MK_MBUTTON, MAKELPARAM(200, 20));
+    first.SendMessage(WM_MOUSEMOVE, MK_MBUTTON, MAKELPARAM(100, 20));
+    first.SendMessage(WM_MBUTTONUP, 0, MAKELPARAM(100, 20));
+    const double panned = strip.m_xMin;
+    append();
+    EXPECT_NEAR(strip.m_xMin, panned + 50, 1e-9);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 0.8 * width, 1e-9);
+    m_scope.ZoomHistory(zsTop);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, width, 1e-9);
+
+    // Borrowed: until the next SetData.
+    ShowAndFeed(m_scope, 1000);
+    const double shown = strip.m_xMax - strip.m_xMin;
+    Turn(0, 150, 10, 120);
+    EXPECT_NEAR(strip.m_xMax - strip.m_xMin, 0.8 * shown, 1e-9);
+    ShowAndFeed(m_scope, 1100);
+    EXPECT_EQ(strip.m_xMax - strip.m_xMin, shown);
 }
 
 TEST_F(Wheel, ExtremeTurnsStayFiniteAndOrdered) {

@@ -22,8 +22,9 @@
 #include "scope/cursors.h"
 #include "scope/readout.h"
 
-class ICsvSink;       // where SaveData's text goes
-struct CLayoutSizes;  // what the layout gives the axes
+class ICsvSink;                 // where SaveData's text goes
+struct CLayoutSizes;            // what the layout gives the axes
+class COscilloscopeAccessible;  // what assistive technology reads
 
 // The code of the WM_NOTIFY that the control sends its parent after every zoom, zoom history step
 // and clearing of the history: the NMHDR's hwndFrom is the control's window, idFrom its control
@@ -333,6 +334,17 @@ public:
     bool CopyToClipboard();
     static constexpr std::size_t kClipboardTextLimit = 32u << 20;
 
+    // Assistive technology (MSAA, and UI Automation through it) reads the control as a chart
+    // named by its window's text, whose children are the shown strips in shown order: each a
+    // chart named as SetChannelName named it without the unit (or "Channel n" counted from 1),
+    // whose value reads "newest 1.5 V, min -2 mV, max 2 V" (its newest sample and the extremes
+    // of the samples in view, as the measurements format them), at the strip's place on screen,
+    // focusable with oiKeyboard. While samples flow each shown strip announces its new value at
+    // most once a second, and the last once more. The object is handed out through COM, which
+    // the window's thread initialises; without it, or without memory, the window answers as it
+    // always did. An object a client holds after the window is gone fails every call
+    // (RPC_E_DISCONNECTED).
+
     bool IsGridVisible() const override { return m_gridVisible; }
     bool IsRangeReset() const override { return m_rangeReset; }
     bool IsMarginEnabled() const override { return m_marginEnabled; }
@@ -377,12 +389,13 @@ public:
     MESSAGE_HANDLER(WM_PRINT, OnPrint)
     MESSAGE_HANDLER(WM_PRINTCLIENT, OnPrintClient)
     MESSAGE_HANDLER(kDpiChangedAfterParent, OnDpiChanged)
+    MESSAGE_HANDLER(WM_GETOBJECT, OnGetObject)
     REFLECT_NOTIFICATIONS()
     END_MSG_MAP()
 
     // Virtual, for a control of a derived class deleted through this one; declared after every
     // other virtual function, so that their places in the virtual table stay.
-    virtual ~COscilloscope() = default;
+    virtual ~COscilloscope();
 
 private:
     // The wake-up that QueueData posts to the control's window, at most one at a time: in the
@@ -475,6 +488,15 @@ private:
     // The cursors moved, or showed or went: the measurements between them follow at once.
     void CursorsMoved();
     friend class CMeasureCursors;  // tells CursorsMoved, and the parent through NotifyParent
+    friend class COscilloscopeAccessible;  // reads the samples in view
+    // The accessible object of the client area, made at the first request.
+    LRESULT OnGetObject(UINT, WPARAM, LPARAM, BOOL&);
+    // Cuts the accessible object off the control and lets go of it.
+    void ReleaseAccessible();
+    // After new samples show: the shown strips announce their values when a second has passed
+    // since they last did, otherwise once it has (a timer).
+    void AnnounceValues();
+    void OnAnnounceTimer();
     static void WakeQueue(void* context);
 
     static constexpr int kChildCount = 2 + 3 * kChannelCount;
@@ -521,7 +543,10 @@ private:
     int m_wheelStrip = -1;
     std::uint64_t m_wheelAt = 0;
     bool m_measurementsVisible = false;
-    std::uint64_t m_measuredAt = 0;  // when the lines were last brought up to date
+    std::uint64_t m_measuredAt = 0;                   // when the lines were last brought up to date
+    COscilloscopeAccessible* m_accessible = nullptr;  // one reference, while the window exists
+    std::uint64_t m_announcedAt = 0;                  // when the strips last announced their values
+    bool m_announceTimer = false;                     // a later announcement waits for its timer
 
     // Last, so that they go first and still find the channels they drew on.
     CMeasureCursors m_cursors{*this};
