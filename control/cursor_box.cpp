@@ -4,6 +4,7 @@
 
 #include "framework/gdi.h"
 #include "scope/core/dpi.h"
+#include "scope/gui_font.h"
 
 namespace {
 
@@ -12,11 +13,6 @@ constexpr DWORD kStyle = WS_POPUP | WS_BORDER;
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
 constexpr int kPadding = 3;    // between the box's border and its text, at 96 DPI
 constexpr int kColumnGap = 8;  // between two columns
-
-// The font of the readout's values; stock, so nothing to delete.
-HGDIOBJ BoxFont() {
-    return ::GetStockObject(DEFAULT_GUI_FONT);
-}
 
 bool HasGlyph(HDC dc, wchar_t c) {
     WORD glyph = 0;
@@ -44,10 +40,14 @@ void ForEachCell(const std::wstring& text, Cell&& cell) {
 
 }  // namespace
 
+HGDIOBJ CCursorBox::Font() {
+    return GuiFontAt(m_dpi, m_font, m_fontDpi, m_fontOwner);
+}
+
 bool CCursorBox::CreateBox(HWND owner) {
     if (!Create(owner, RECT{}, L"", kStyle, kExStyle)) return false;
     const CClientDC dc(m_hWnd);
-    CSelection font(dc, BoxFont());
+    CSelection font(dc, Font());
     m_delta = HasGlyph(dc, L'\u0394');
     m_micro = HasGlyph(dc, L'\u00B5');
     return true;
@@ -81,7 +81,7 @@ void CCursorBox::Show(const std::wstring& text, POINT topRight) {
         TEXTMETRICW metrics = {};
         {
             const CClientDC dc(m_hWnd);
-            CSelection font(dc, BoxFont());
+            CSelection font(dc, Font());
             Measure(dc, widths, rows);
             ::GetTextMetricsW(dc, &metrics);
         }
@@ -116,7 +116,7 @@ LRESULT CCursorBox::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_INFOBK));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
-    CSelection font(dc, BoxFont());
+    CSelection font(dc, Font());
     std::vector<int> widths;
     int rows = 0;
     Measure(dc, widths, rows);

@@ -2,6 +2,7 @@
 
 #include "framework/gdi.h"
 #include "scope/core/dpi.h"
+#include "scope/gui_font.h"
 
 namespace {
 
@@ -10,12 +11,11 @@ constexpr DWORD kExStyle = WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST;
 constexpr int kPadding = 3;        // between the popup's border and its text, at 96 DPI
 constexpr int kCursorOffset = 16;  // from the mouse to the popup, clear of the cursor's shape
 
-// The values in the system's font for tooltips' kind of text; stock, so nothing to delete.
-HGDIOBJ PopupFont() {
-    return ::GetStockObject(DEFAULT_GUI_FONT);
-}
-
 }  // namespace
+
+HGDIOBJ CReadoutPopup::Font() {
+    return GuiFontAt(m_dpi, m_font, m_fontDpi, m_fontOwner);
+}
 
 bool CReadoutPopup::CreatePopup(HWND owner) {
     return Create(owner, RECT{}, L"", kStyle, kExStyle) != nullptr;
@@ -27,7 +27,7 @@ void CReadoutPopup::Show(const std::wstring& text, POINT screen) {
     RECT size = {0, 0, 0, 0};
     {
         const CClientDC dc(m_hWnd);
-        CSelection font(dc, PopupFont());
+        CSelection font(dc, Font());
         ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &size,
                     DT_CALCRECT | DT_NOPREFIX);
     }
@@ -59,7 +59,7 @@ LRESULT CReadoutPopup::OnPaint(UINT, WPARAM, LPARAM, BOOL&) {
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_INFOBK));
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));
-    CSelection font(dc, PopupFont());
+    CSelection font(dc, Font());
     const int padding = ScaleToDpi(kPadding, m_dpi);
     ::InflateRect(&client, -padding, -padding);
     // The text Show gave the window: reading it back would cost a copy every paint.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/gdi.h"
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 
@@ -55,6 +56,11 @@ private:
     void Measure(HDC dc, std::vector<int>& widths, int& rows) const;
 
     std::wstring m_text;
+    // The GUI font scaled to m_dpi, where that is not the screen's DPI.
+    HGDIOBJ Font();
+    HFONT m_font = nullptr;
+    int m_fontDpi = 0;
+    CGdiMember<HFONT> m_fontOwner{m_font};
     int m_sizedAt = 96;  // the DPI the window's size was measured at
     bool m_delta = true;
     bool m_micro = true;

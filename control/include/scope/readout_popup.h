@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "framework/gdi.h"
 #include "framework/message_map.h"
 #include "framework/window_impl.h"
 
@@ -48,4 +49,9 @@ private:
     LRESULT OnPaint(UINT, WPARAM, LPARAM, BOOL&);
 
     std::wstring m_text;
+    // The GUI font scaled to m_dpi, where that is not the screen's DPI.
+    HGDIOBJ Font();
+    HFONT m_font = nullptr;
+    int m_fontDpi = 0;
+    CGdiMember<HFONT> m_fontOwner{m_font};
 };
