@@ -74,6 +74,7 @@ void CCursorBox::Show(const std::wstring& text, POINT topRight) {
     GetWindowRect(&frame);
     int width = frame.right - frame.left, height = frame.bottom - frame.top;
     if (changed || !IsShown() || m_sizedAt != m_dpi) {
+        const bool dpiChanged = m_sizedAt != m_dpi;
         m_sizedAt = m_dpi;
         const int padding = ScaleToDpi(kPadding, m_dpi), gap = ScaleToDpi(kColumnGap, m_dpi);
         std::vector<int> widths;
@@ -90,7 +91,10 @@ void CCursorBox::Show(const std::wstring& text, POINT topRight) {
         inner += gap * std::max<int>(0, static_cast<int>(widths.size()) - 1);
         RECT size = {0, 0, inner + 2 * padding, rows * metrics.tmHeight + 2 * padding};
         ::AdjustWindowRectEx(&size, kStyle, FALSE, kExStyle);
-        width = size.right - size.left;
+        // Shown, it does not narrow: values that flow change their widths with every frame, and
+        // a box that followed them would jitter and be resized, and repainted, each time.
+        const bool keep = IsShown() && !dpiChanged;
+        width = keep ? std::max<int>(width, size.right - size.left) : size.right - size.left;
         height = size.bottom - size.top;
     }
     const int x = topRight.x - width, y = topRight.y;

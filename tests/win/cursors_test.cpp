@@ -527,6 +527,25 @@ TEST_F(CursorsScreen, TheBoxListsTheTimesAndTheValuesOfEachShownChannel) {
         for (int x = 0; x < picture->width(); ++x)
             textPixels += picture->Pixel(x, y) == ::GetSysColor(COLOR_INFOTEXT);
     EXPECT_GT(textPixels, 100);
+
+    // Shown, it widens with wider values and does not narrow with narrower ones, which would
+    // jitter with every frame of flowing samples; shown anew, it fits its text.
+    const auto width = [&] {
+        RECT r = {};
+        ::GetWindowRect(Box(), &r);
+        return r.right - r.left;
+    };
+    m_scope->SetCursorsVisible(false);
+    m_scope->SetCursorsVisible(true);
+    const int narrow = width();
+    ASSERT_TRUE(m_scope->SetCursorPositions(936.5, 998.5));  // longer numbers
+    const int wide = width();
+    EXPECT_GT(wide, narrow);
+    ASSERT_TRUE(m_scope->SetCursorPositions(930, 960));
+    EXPECT_EQ(width(), wide);
+    m_scope->SetCursorsVisible(false);
+    m_scope->SetCursorsVisible(true);
+    EXPECT_EQ(width(), narrow);
 }
 
 // Zoomed, a cursor outside the view has no line and still reads the samples the channels hold;

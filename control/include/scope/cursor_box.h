@@ -24,7 +24,7 @@ public:
     // false when it cannot be made.
     bool CreateBox(HWND owner);
     // Shows text with the box's top-right corner at the screen point; the text and the size
-    // change only when the text does.
+    // change only when the text does, and while shown the box only widens.
     void Show(const std::wstring& text, POINT topRight);
     // The DPI its padding and column gap scale to: the control's, set before Show.
     int m_dpi = 96;
