@@ -81,7 +81,10 @@ void CMeasureCursors::Move(double shift) {
     if (!m_placed || shift == 0 || !std::isfinite(x1) || !std::isfinite(x2)) return;
     m_x[0] = x1;
     m_x[1] = x2;
-    Moved();
+    // The box waits for the view that moved them: read now, it would take the new positions on
+    // the old samples and the old crossing.
+    if (m_visible)
+        for (COscilloscopeChannel& channel : m_scope.m_channels) channel.UpdateMeasureLines();
 }
 
 void CMeasureCursors::Moved() {

@@ -339,11 +339,13 @@ void COscilloscope::ShowFeed() {
         }
     }
     // Once a drain, as its view shows.
-    if (!m_rangingOnly && m_cursorShift != 0.0) {
+    const bool cursorsMoved = !m_rangingOnly && m_cursorShift != 0.0;
+    if (cursorsMoved) {
         MoveCursors(m_cursorShift);
         m_cursorShift = 0.0;
     }
     Show(view);
+    if (cursorsMoved) m_cursors.Refresh();  // their box reads the view that moved them
     // Each new frame shown, once; a drain tells after it has shown its last.
     if (m_rangingOnly || !view.m_framed || view.m_frame == m_notifiedFrame) return;
     m_notifiedFrame = view.m_frame;

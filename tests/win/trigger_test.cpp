@@ -11,6 +11,7 @@
 
 #include "dib.h"
 #include "scope/core/scale.h"
+#include "scope/cursor_box.h"
 #include "scope_fixtures.h"
 
 namespace {
@@ -258,6 +259,21 @@ TEST_F(Triggered, CursorsKeepTheirPlaceAgainstTheCrossing) {
     ASSERT_TRUE(m_scope.GetCursorPositions(x1, x2));
     EXPECT_NEAR(x1, g_triggered.back().position - 10, 1e-9);
     EXPECT_NEAR(x2, g_triggered.back().position + 7.5, 1e-9);
+    // The box reads them against the crossing of the frame shown, and the frame's samples.
+    ASSERT_TRUE(m_scope.SetSampleRate(1000));
+    for (int batch : {11, 150, 1000}) {
+        SCOPED_TRACE(batch);
+        const std::size_t before = g_triggered.size();
+        while (g_triggered.size() < before + 3) Append(batch);
+        Pump();
+        ASSERT_TRUE(m_scope.GetCursorPositions(x1, x2));
+        EXPECT_NEAR(x1, g_triggered.back().position - 10, 1e-9);
+        wchar_t text[1024] = {};
+        ::GetWindowTextW(::FindWindowW(kCursorBoxClass, nullptr), text, 1024);
+        const std::wstring box = text;
+        EXPECT_NE(box.find(L"\n\t-10 ms\t7.5 ms\t"), std::wstring::npos) << box;
+        EXPECT_EQ(box.find(L"--"), std::wstring::npos) << box;
+    }
 }
 
 TEST_F(Triggered, BadInputAndBorrowedSamplesAreRefusedAndChangeNothing) {

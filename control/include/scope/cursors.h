@@ -25,7 +25,8 @@ public:
     bool SetPositions(double x1, double x2);
     // False, outputs untouched, while the cursors have no positions: never set, never shown.
     bool GetPositions(double& x1, double& x2) const;
-    // Both positions moved by shift, the lines and the box with them; the parent is not told.
+    // Both positions moved by shift, the lines with them; the parent is not told. The caller
+    // refreshes the box once the view they moved with is shown.
     void Move(double shift);
 
     // The box brought up to the samples, names, time mapping and layout shown now: the control

@@ -482,8 +482,8 @@ private:
     bool WriteData(ICsvSink& sink) const;
     // Gives the queue the capacity GetCapacity() gives now, appending what it holds first.
     void SyncQueueCapacity();
-    // Moves both measurement cursors by shift sample positions with their lines and box, without
-    // telling the parent: for a view that moves under them as a whole.
+    // Moves both measurement cursors by shift sample positions with their lines, without telling
+    // the parent: for a view that moves under them as a whole, which then refreshes their box.
     void MoveCursors(double shift);
     // The cursors moved, or showed or went: the measurements between them follow at once.
     void CursorsMoved();
