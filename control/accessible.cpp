@@ -223,13 +223,17 @@ STDMETHODIMP COscilloscopeAccessible::get_accValue(VARIANT child, BSTR* value) n
     }
 }
 
-STDMETHODIMP COscilloscopeAccessible::get_accDescription(VARIANT child,
-                                                         BSTR* description) noexcept {
-    if (!description) return E_POINTER;
-    *description = nullptr;
+HRESULT COscilloscopeAccessible::NoText(const VARIANT& child, BSTR* out) const noexcept {
+    if (!out) return E_POINTER;
+    *out = nullptr;
     int channel = -1;
     HRESULT result = S_OK;
     return Resolve(child, channel, result) ? S_FALSE : result;
+}
+
+STDMETHODIMP COscilloscopeAccessible::get_accDescription(VARIANT child,
+                                                         BSTR* description) noexcept {
+    return NoText(child, description);
 }
 
 STDMETHODIMP COscilloscopeAccessible::get_accRole(VARIANT child, VARIANT* role) noexcept {
@@ -267,11 +271,7 @@ STDMETHODIMP COscilloscopeAccessible::get_accState(VARIANT child, VARIANT* state
 }
 
 STDMETHODIMP COscilloscopeAccessible::get_accHelp(VARIANT child, BSTR* help) noexcept {
-    if (!help) return E_POINTER;
-    *help = nullptr;
-    int channel = -1;
-    HRESULT result = S_OK;
-    return Resolve(child, channel, result) ? S_FALSE : result;
+    return NoText(child, help);
 }
 
 STDMETHODIMP COscilloscopeAccessible::get_accHelpTopic(BSTR* file, VARIANT child,
@@ -285,11 +285,7 @@ STDMETHODIMP COscilloscopeAccessible::get_accHelpTopic(BSTR* file, VARIANT child
 
 STDMETHODIMP COscilloscopeAccessible::get_accKeyboardShortcut(VARIANT child,
                                                               BSTR* shortcut) noexcept {
-    if (!shortcut) return E_POINTER;
-    *shortcut = nullptr;
-    int channel = -1;
-    HRESULT result = S_OK;
-    return Resolve(child, channel, result) ? S_FALSE : result;
+    return NoText(child, shortcut);
 }
 
 STDMETHODIMP COscilloscopeAccessible::get_accFocus(VARIANT* child) noexcept {

@@ -82,6 +82,9 @@ private:
     // The channel of child ID id (1..shown strips), -1 for the control itself (CHILDID_SELF);
     // false for anything else, or once disconnected (result says which failure).
     bool Resolve(const VARIANT& child, int& channel, HRESULT& result) const noexcept;
+    // A text property that neither the control nor a strip has: S_FALSE and no text for a
+    // known child.
+    HRESULT NoText(const VARIANT& child, BSTR* out) const noexcept;
 
     LONG m_references = 1;
     COscilloscope* m_scope;  // null once the control's window is gone
