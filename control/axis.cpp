@@ -210,6 +210,7 @@ void COscilloscopeAxis::RecalcScale() {
     m_scale = ticks.Scale();
     m_step = ticks.Step();
     m_minorTicks = ticks.MinorTicks();
+    m_fitExtent = -1;
 }
 
 const CTickList& COscilloscopeAxis::PaintTicks(CTickList& spare) {
@@ -286,6 +287,16 @@ void COscilloscopeAxis::Walk(const CTickList& ticks, const RECT& r, TLine&& line
 
 int COscilloscopeAxis::FitExtent() const {
     if (!m_hWnd || !m_font || !m_state) return 0;
+    // Measured once for each new set of ticks: a time axis that scrolls is asked every frame.
+    const int side = m_horizontal * 2 + m_topRight;
+    if (m_fitExtent >= 0 && m_fitFont == m_font && m_fitSide == side) return m_fitExtent;
+    m_fitExtent = MeasureFitExtent();
+    m_fitFont = m_font;
+    m_fitSide = side;
+    return m_fitExtent;
+}
+
+int COscilloscopeAxis::MeasureFitExtent() const {
     const CClientDC dc(m_hWnd);
     if (!dc) return 0;
     CSelection selectedFont(dc, m_font);

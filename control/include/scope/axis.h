@@ -124,6 +124,13 @@ private:
     template <class TLine, class TLabel>
     void Walk(const CTickList& ticks, const RECT& inner, TLine&& line, TLabel&& label) const;
 
+    // FitExtent as the ticks give it now, and what it was last measured for: -1 until then and
+    // after each new set of ticks.
+    int MeasureFitExtent() const;
+    mutable int m_fitExtent = -1;
+    mutable HFONT m_fitFont = nullptr;
+    mutable int m_fitSide = 0;
+
     // The mark, drawn by GDI after either way of painting the rest.
     void DrawMark(HDC dc);
     bool m_markShown = false;
