@@ -485,3 +485,20 @@ void COscilloscope::OnAnnounceTimer() {
             ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, m_hWnd, OBJID_CLIENT, id);
     }
 }
+
+void COscilloscope::AnnounceStrips() {
+    std::uint32_t shown = 0;
+    for (int i = 0; i < kChannelCount; ++i)
+        if (m_channelVisible[i]) shown |= 1u << i;
+    if (shown == m_announcedStrips || !m_hWnd) return;
+    m_announcedStrips = shown;
+    // The children's IDs count the shown strips: a client reads them all again.
+    ::NotifyWinEvent(EVENT_OBJECT_REORDER, m_hWnd, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void COscilloscope::AnnounceName(int channel) {
+    if (!m_hWnd || !m_channelVisible[channel]) return;
+    long id = 0;
+    for (int i = 0; i <= channel; ++i) id += m_channelVisible[i];
+    ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, id);
+}

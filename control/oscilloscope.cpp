@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "framework/gdi.h"
 #include "scope/accessible.h"
@@ -77,6 +78,7 @@ void COscilloscope::CreateChildren() {
     m_colors = AsApplied(COscilloscopeColors());
     m_frameTimer = false;  // a timer went with any earlier window
     m_announceTimer = false;
+    m_announcedStrips = 0;  // none shown yet
     m_fresh = 0;
     m_pacer.Reset();
     LARGE_INTEGER frequency = {};
@@ -168,6 +170,7 @@ void COscilloscope::RecalcLayout() {
     if (m_measurementsVisible) RefreshMeasurements();
     PresentFresh();
     m_cursors.Refresh();  // the shown channels and the top strip's corner
+    AnnounceStrips();
 }
 
 CLayoutSizes COscilloscope::PlacedSizes() const {
@@ -692,7 +695,9 @@ bool COscilloscope::SetSampleRate(double hz, double t0) {
 bool COscilloscope::SetChannelName(int channel, const wchar_t* name, const wchar_t* unit) {
     if (channel < 0 || channel >= kChannelCount) return false;
     COscilloscopeChannel& strip = m_channels[channel];
+    const std::wstring before = strip.GetName();
     strip.SetName(name, unit);
+    if (strip.GetName() != before) AnnounceName(channel);
     if (m_measurementsVisible) UpdateMeasurements(true);  // with the unit; repainted below
     if (strip.m_hWnd) strip.Invalidate(FALSE);
     m_cursors.Refresh();

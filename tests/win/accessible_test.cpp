@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "scope/accessible.h"
@@ -590,6 +591,47 @@ TEST_F(Announce, HiddenStripsNeverAnnounce) {
     ASSERT_TRUE(FeedUntil(true, [&] { return m_heard.m_counts[1] >= 1; }));
     for (long id = 2; id <= kChannelCount; ++id) EXPECT_EQ(0, m_heard.m_counts[id]);
     EXPECT_EQ(0, m_heard.m_others);
+}
+
+// The events of the control's client besides its values, as a hook out of context hears them.
+std::vector<std::pair<DWORD, LONG>> g_heard;
+HWND g_heardWindow = nullptr;
+
+void CALLBACK HearChange(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD,
+                         DWORD) {
+    if (window == g_heardWindow && object == OBJID_CLIENT) g_heard.emplace_back(event, child);
+}
+
+TEST_F(Accessible, ClientsHearWhenTheStripsOrTheirNamesChange) {
+    const HWINEVENTHOOK hook =
+        ::SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE, nullptr, HearChange,
+                          ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(nullptr, hook);
+    g_heardWindow = m_static;
+    const auto heard = [&] {
+        EXPECT_TRUE(PumpPosted(m_static));
+        std::vector<std::pair<DWORD, LONG>> events;
+        for (const auto& e : g_heard)
+            if (e.first == EVENT_OBJECT_REORDER || e.first == EVENT_OBJECT_NAMECHANGE)
+                events.push_back(e);
+        g_heard.clear();
+        return events;
+    };
+    using Events = std::vector<std::pair<DWORD, LONG>>;
+    heard();
+    Show({1, 4});
+    EXPECT_EQ(heard(), (Events{{EVENT_OBJECT_REORDER, CHILDID_SELF}}));
+    m_scope->RecalcLayout();  // the same strips: nothing to read again
+    EXPECT_EQ(heard(), Events{});
+    ASSERT_TRUE(m_scope->SetChannelName(4, L"Flow", L"l/min"));  // the second strip shown
+    EXPECT_EQ(heard(), (Events{{EVENT_OBJECT_NAMECHANGE, 2}}));
+    ASSERT_TRUE(m_scope->SetChannelName(4, L"Flow", L"l/min"));  // no change
+    ASSERT_TRUE(m_scope->SetChannelName(6, L"Hidden"));          // not a child
+    EXPECT_EQ(heard(), Events{});
+    Show({4});
+    EXPECT_EQ(heard(), (Events{{EVENT_OBJECT_REORDER, CHILDID_SELF}}));
+    ::UnhookWinEvent(hook);
+    g_heardWindow = nullptr;
 }
 
 }  // namespace

@@ -340,7 +340,9 @@ public:
     // whose value reads "newest 1.5 V, min -2 mV, max 2 V" (its newest sample and the extremes
     // of the samples in view, as the measurements format them), at the strip's place on screen,
     // focusable with oiKeyboard. While samples flow each shown strip announces its new value at
-    // most once a second, and the last once more. The object is handed out through COM, which
+    // most once a second, and the last once more; a RecalcLayout that changes the shown strips
+    // tells clients to read the children again, and a new name of a shown strip is told. The
+    // object is handed out through COM, which
     // the window's thread initialises; without it, or without memory, the window answers as it
     // always did. An object a client holds after the window is gone fails every call
     // (RPC_E_DISCONNECTED).
@@ -497,6 +499,10 @@ private:
     // since they last did, otherwise once it has (a timer).
     void AnnounceValues();
     void OnAnnounceTimer();
+    // Tells assistive technology that the shown strips, and so the children, changed.
+    void AnnounceStrips();
+    // Tells it that a shown channel's strip has a new name.
+    void AnnounceName(int channel);
     static void WakeQueue(void* context);
 
     static constexpr int kChildCount = 2 + 3 * kChannelCount;
@@ -547,6 +553,7 @@ private:
     COscilloscopeAccessible* m_accessible = nullptr;  // one reference, while the window exists
     std::uint64_t m_announcedAt = 0;                  // when the strips last announced their values
     bool m_announceTimer = false;                     // a later announcement waits for its timer
+    std::uint32_t m_announcedStrips = 0;  // the shown strips as clients last heard of them
 
     // Last, so that they go first and still find the channels they drew on.
     CMeasureCursors m_cursors{*this};
