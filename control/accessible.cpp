@@ -502,3 +502,15 @@ void COscilloscope::AnnounceName(int channel) {
     for (int i = 0; i <= channel; ++i) id += m_channelVisible[i];
     ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, id);
 }
+
+void COscilloscope::ChannelFocused(HWND channel) noexcept {
+    long id = 0;
+    for (int i = 0; i < kChannelCount; ++i) {
+        if (!m_channelVisible[i]) continue;
+        ++id;
+        if (m_channels[i].m_hWnd == channel) {
+            if (m_hWnd) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_CLIENT, id);
+            return;
+        }
+    }
+}

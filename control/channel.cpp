@@ -532,6 +532,7 @@ void COscilloscopeChannel::TakeFocus() {
 LRESULT COscilloscopeChannel::OnFocus(UINT message, WPARAM, LPARAM, BOOL& bHandled) {
     const bool cue = message == WM_SETFOCUS && m_host && m_host->WantsKeys();
     if (cue != m_cueShown) InvertFocusCue();
+    if (cue) m_host->ChannelFocused(m_hWnd);
     bHandled = FALSE;
     return 0;
 }

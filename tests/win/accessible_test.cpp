@@ -602,7 +602,7 @@ void CALLBACK HearChange(HWINEVENTHOOK, DWORD event, HWND window, LONG object, L
     if (window == g_heardWindow && object == OBJID_CLIENT) g_heard.emplace_back(event, child);
 }
 
-TEST_F(Accessible, ClientsHearWhenTheStripsOrTheirNamesChange) {
+TEST_F(Accessible, ClientsHearWhenTheStripsTheirNamesOrTheFocusChange) {
     const HWINEVENTHOOK hook =
         ::SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_NAMECHANGE, nullptr, HearChange,
                           ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
@@ -631,6 +631,22 @@ TEST_F(Accessible, ClientsHearWhenTheStripsOrTheirNamesChange) {
     Show({4});
     EXPECT_EQ(heard(), (Events{{EVENT_OBJECT_REORDER, CHILDID_SELF}}));
     ::UnhookWinEvent(hook);
+
+    // The strip that takes the keyboard is named by its child ID: the system's own event names
+    // a window without an object of its own.
+    const HWINEVENTHOOK focus =
+        ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, HearChange,
+                          ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(nullptr, focus);
+    Show({1, 4});
+    m_scope->SetInteraction(oiKeyboard);
+    PumpPosted(m_static);
+    g_heard.clear();
+    m_scope->m_channels[4].SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    m_scope->m_channels[4].SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    ASSERT_TRUE(PumpPosted(m_static));
+    EXPECT_EQ(g_heard, (Events{{EVENT_OBJECT_FOCUS, 2}}));
+    ::UnhookWinEvent(focus);
     g_heardWindow = nullptr;
 }
 

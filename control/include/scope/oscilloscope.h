@@ -341,8 +341,8 @@ public:
     // of the samples in view, as the measurements format them), at the strip's place on screen,
     // focusable with oiKeyboard. While samples flow each shown strip announces its new value at
     // most once a second, and the last once more; a RecalcLayout that changes the shown strips
-    // tells clients to read the children again, and a new name of a shown strip is told. The
-    // object is handed out through COM, which
+    // tells clients to read the children again, and a new name of a shown strip, and the strip
+    // that takes the keyboard, are told. The object is handed out through COM, which
     // the window's thread initialises; without it, or without memory, the window answers as it
     // always did. An object a client holds after the window is gone fails every call
     // (RPC_E_DISCONNECTED).
@@ -380,6 +380,9 @@ public:
     // A dialog host keeps Tab and Enter.
     bool WantsKeys() const noexcept override { return (m_interaction & oiKeyboard) != 0; }
     bool Key(HWND channel, unsigned key, unsigned held) noexcept override;
+    // Tells assistive technology which strip has the focus: the system's own event names the
+    // strip's window, which has no accessible object of its own.
+    void ChannelFocused(HWND channel) noexcept override;
 
     BEGIN_MSG_MAP(COscilloscope)
     MESSAGE_HANDLER(WM_CREATE, OnCreate)

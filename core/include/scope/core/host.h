@@ -69,6 +69,8 @@ public:
     // A key went down on a channel's window, with kShiftKey and kControlKey as they were held;
     // true when the host took it.
     virtual bool Key(HWND, unsigned, unsigned) noexcept { return false; }
+    // A channel's window took the keyboard focus while WantsKeys holds.
+    virtual void ChannelFocused(HWND) noexcept {}
 
 protected:
     ~IOscilloscopeHost() = default;  // never deleted through the interface
