@@ -17,8 +17,11 @@ title="Oscilloscope control example"
 status() { scopetool --window "$title" send 32770 "$1"; }
 rss() { awk '/^VmRSS/ {print $2}' "/proc/$program/status"; }
 # A view of 10,000 samples a channel: the drains range every batch's view, a cost that grows
-# with it.
-start "$work/soak.log" "$title" $((seconds + 120)) --rate 1000000 --batch 1000 --points 10000
+# with it. Two seconds of samples queue (the default is half of one): a machine that stalls the
+# window's thread for longer than half a second must not fail the run, while a control that does
+# not keep up still fills any queue within the minute.
+start "$work/soak.log" "$title" $((seconds + 120)) --rate 1000000 --batch 1000 --points 10000 \
+    --capacity 2000000
 read -r x y w h < <(scopetool --window "$title" rect 0)
 drag() {  # from x1 to x2, across the upper strips
     local step
