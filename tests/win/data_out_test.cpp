@@ -12,6 +12,7 @@
 
 #include "scope/oscilloscope.h"
 #include "scope_fixtures.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -108,44 +109,6 @@ std::wstring Utf16(const std::string& text) {
     return out;
 }
 
-// A directory of its own for the files of a test, removed with everything in it.
-class CScratchDirectory {
-public:
-    CScratchDirectory() {
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        m_path = std::wstring(temp) + L"scope-data-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~CScratchDirectory() {
-        for (const std::wstring& name : Names()) {
-            const std::wstring path = m_path + L"\\" + name;
-            if (!::DeleteFileW(path.c_str())) ::RemoveDirectoryW(path.c_str());
-        }
-        ::RemoveDirectoryW(m_path.c_str());
-    }
-    CScratchDirectory(const CScratchDirectory&) = delete;
-    CScratchDirectory& operator=(const CScratchDirectory&) = delete;
-
-    std::wstring operator/(const wchar_t* name) const { return m_path + L"\\" + name; }
-
-    std::vector<std::wstring> Names() const {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        const HANDLE find = ::FindFirstFileW((m_path + L"\\*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE) return names;
-        do {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") names.push_back(name);
-        } while (::FindNextFileW(find, &found));
-        ::FindClose(find);
-        return names;
-    }
-
-private:
-    std::wstring m_path;
-};
-
 // The control with channels 0 to 2 shown, 50 owned samples each: 0 a ramp of tenths, named with
 // a comma, quotes and a unit; 1 thirds with a NaN and both infinities, named across two lines
 // with a sign outside ASCII; 2 given none, unnamed.
@@ -186,7 +149,7 @@ struct DataOut : CControlTest {
     }
 
     COscilloscope m_scope;
-    CScratchDirectory m_directory;
+    CScratchDirectory m_directory{L"scope-data-"};
     std::vector<double> m_ramp, m_thirds;
 };
 
@@ -433,7 +396,7 @@ struct MillionDataOut : CControlTest {
     }
 
     COscilloscope m_scope;
-    CScratchDirectory m_directory;
+    CScratchDirectory m_directory{L"scope-data-"};
 };
 
 TEST_F(MillionDataOut, EverySampleIsWritten) {

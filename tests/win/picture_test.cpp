@@ -14,6 +14,7 @@
 #include "parent.h"
 #include "scope/oscilloscope.h"
 #include "scope_fixtures.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -107,46 +108,6 @@ std::unique_ptr<CDib> Decode(const std::wstring& path) {
     if (dib) ClearAlpha(*dib);
     return dib;
 }
-
-// A directory of its own for the files of a test, removed with everything in it.
-class CScratchDirectory {
-public:
-    CScratchDirectory() {
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        m_path = std::wstring(temp) + L"scope-picture-" + std::to_wstring(::GetCurrentProcessId());
-        ::CreateDirectoryW(m_path.c_str(), nullptr);
-    }
-    ~CScratchDirectory() {
-        for (const std::wstring& name : Names()) {
-            const std::wstring path = m_path + L"\\" + name;
-            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!::DeleteFileW(path.c_str())) ::RemoveDirectoryW(path.c_str());
-        }
-        ::RemoveDirectoryW(m_path.c_str());
-    }
-    CScratchDirectory(const CScratchDirectory&) = delete;
-    CScratchDirectory& operator=(const CScratchDirectory&) = delete;
-
-    std::wstring operator/(const wchar_t* name) const { return m_path + L"\\" + name; }
-
-    // What the directory holds, in the order the system lists it.
-    std::vector<std::wstring> Names() const {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        const HANDLE find = ::FindFirstFileW((m_path + L"\\*").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE) return names;
-        do {
-            const std::wstring name = found.cFileName;
-            if (name != L"." && name != L"..") names.push_back(name);
-        } while (::FindNextFileW(find, &found));
-        ::FindClose(find);
-        return names;
-    }
-
-private:
-    std::wstring m_path;
-};
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
     const HANDLE file =
@@ -293,7 +254,7 @@ TEST_F(Picture, NoPictureOfAWindowWithoutArea) {
 
     COscilloscope scope;
     Make(scope, kScenes[0]);
-    CScratchDirectory directory;
+    CScratchDirectory directory{L"scope-picture-"};
     for (const SIZE size : {SIZE{0, 0}, SIZE{400, 0}, SIZE{0, 300}}) {
         SCOPED_TRACE(std::to_string(size.cx) + " x " + std::to_string(size.cy));
         scope.MoveWindow(RECT{0, 0, size.cx, size.cy}, FALSE);
@@ -315,7 +276,7 @@ TEST_F(Picture, SavedPicturesReadBackAsTheCopiedPixels) {
         ::DeleteObject(copy);
         ClearAlpha(*expected);
 
-        CScratchDirectory directory;
+        CScratchDirectory directory{L"scope-picture-"};
         WriteFileBytes(directory / L"replaced.png", "an older file");
         for (const wchar_t* name : {L"picture.bmp", L"upper.BMP", L"picture.png", L"picture",
                                     L"picture.bmp.png", L"replaced.png"}) {
@@ -342,7 +303,7 @@ TEST_F(Picture, AFailedSaveLeavesNoFileAndTheOldOneAsItWas) {
     EXPECT_EQ(scope.SavePicture(nullptr), E_POINTER);
     EXPECT_TRUE(FAILED(scope.SavePicture(L"")));
 
-    CScratchDirectory directory;
+    CScratchDirectory directory{L"scope-picture-"};
     for (const wchar_t* name : {L"missing\\picture.png", L"missing\\picture.bmp"}) {
         const HRESULT hr = scope.SavePicture((directory / name).c_str());
         EXPECT_EQ(hr, HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
@@ -377,7 +338,7 @@ TEST_F(Picture, AFailedSaveLeavesNoFileAndTheOldOneAsItWas) {
 TEST_F(Picture, SavingAPngLeavesTheThreadsComAsItWas) {
     COscilloscope scope;
     Make(scope, kScenes[0]);
-    CScratchDirectory directory;
+    CScratchDirectory directory{L"scope-picture-"};
     const std::wstring path = directory / L"picture.png";
 
     EXPECT_EQ(scope.SavePicture(path.c_str()), S_OK);
